@@ -1,0 +1,18 @@
+// Clock, the shared pseudo-random source and text helpers of the toolkit.
+// Nothing here needs a window.
+#pragma once
+
+// Milliseconds (monotonic, from process start plus 1000) as a float.
+float gluiTime();
+// A float from low to high, ends included; 0 with a message when low > high.
+float gluiRandom(float low, float high);
+// Next raw value 0..32767 of the shared generator (starts at state 1).
+int gluiRandomNext();
+// New copy the caller frees, or null for null.
+char *gluiDupString(const char *text);
+// Copies source and its terminator into dest (empty for a null source).
+void gluiCopyString(const char *source, char *dest);
+// Bounded copy: at most size - 1 bytes and a terminator; cuts what is longer.
+void gluiCopyStringN(const char *source, char *dest, int size);
+// ASCII A-Z to lower case in place; answers the text, null for null.
+char *gluiLowerString(char *text);
