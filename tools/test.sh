@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds everything and runs the whole test suite under one Xvfb display.
+# Extra arguments go to ctest (for example -R KeyedTable).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/build.sh
+source tools/xvfb.sh
+xvfbStart
+trap xvfbStop EXIT
+export SDL_AUDIODRIVER=dummy
+cd build
+ctest --output-on-failure -j "$(nproc)" --timeout 600 "$@"
