@@ -1,0 +1,28 @@
+// The toolkit's clock and the shared pseudo-random source.
+#include "glui/glui_util.h"
+#include "platform/platform.h"
+#include <cstdio>
+
+float gluiTime()
+{
+    return (float)platformMilliseconds();
+}
+
+// One linear congruential generator for the whole process, never reseeded,
+// so every run draws the same sequence.
+static unsigned int randomState = 1;
+
+int gluiRandomNext()
+{
+    randomState = randomState * 214013u + 2531011u;
+    return (int)((randomState >> 16) & 0x7FFF);
+}
+
+float gluiRandom(float low, float high)
+{
+    if (low > high) {
+        printf("gluiRandom: bad values\n");
+        return 0.0f;
+    }
+    return (float)(low + (high - low) * (gluiRandomNext() / 32767.0));
+}

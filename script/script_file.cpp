@@ -1,0 +1,237 @@
+// File layer: five open-file slots addressed by small handles, whole-file
+// load, durable save and copy, and folder listing. Paths may use '/' or '\'.
+#include "script/script.h"
+#include "platform/platform.h"
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+struct FileSlot {
+    int inUse;
+    FILE *stream;
+    char *memory; // bytes behind a memory-file stream, owned by the slot
+};
+
+static FileSlot slots[FILE_MAX_OPEN];
+static int openCount = 0;
+static int initialised = 0;
+static std::map<std::string, std::vector<char>> *mounts = nullptr;
+
+int fileInit()
+{
+    if (!initialised) {
+        memset(slots, 0, sizeof slots);
+        openCount = 0;
+        initialised = 1;
+    }
+    return 1;
+}
+
+char *fileFixSlashes(char *path)
+{
+    if (!path) return nullptr;
+    for (char *p = path; *p; p++)
+        if (*p == '\\') *p = '/';
+    return path;
+}
+
+// Copies path into buf with Linux separators; 0 when it does not fit.
+static int fixedPath(const char *path, char *buf)
+{
+    size_t n = strlen(path);
+    if (n >= FILE_PATH_MAX) return 0;
+    memcpy(buf, path, n + 1);
+    fileFixSlashes(buf);
+    return 1;
+}
+
+static const std::vector<char> *mounted(const char *fixed)
+{
+    if (!mounts) return nullptr;
+    auto it = mounts->find(fixed);
+    return it == mounts->end() ? nullptr : &it->second;
+}
+
+int fileMountMemory(const char *path, const void *data, long size)
+{
+    char buf[FILE_PATH_MAX];
+    if (!path || size < 0 || (!data && size) || !fixedPath(path, buf)) return 0;
+    if (!mounts) mounts = new std::map<std::string, std::vector<char>>();
+    (*mounts)[buf] = std::vector<char>((const char *)data, (const char *)data + size);
+    return 1;
+}
+
+void fileUnmountAll()
+{
+    delete mounts;
+    mounts = nullptr;
+}
+
+static FILE *openMounted(const std::vector<char> &bytes, char **memory)
+{
+    if (bytes.empty()) return fopen("/dev/null", "rb");
+    *memory = (char *)malloc(bytes.size());
+    if (!*memory) return nullptr;
+    memcpy(*memory, bytes.data(), bytes.size());
+    FILE *f = fmemopen(*memory, bytes.size(), "rb");
+    if (!f) {
+        free(*memory);
+        *memory = nullptr;
+    }
+    return f;
+}
+
+int fileOpen(const char *path, const char *mode)
+{
+    if (!path || !mode) return -1;
+    fileInit();
+    if (openCount >= FILE_MAX_OPEN) return -1;
+    char buf[FILE_PATH_MAX];
+    if (!fixedPath(path, buf)) return -1;
+    char *memory = nullptr;
+    FILE *f;
+    const std::vector<char> *bytes = mode[0] == 'r' ? mounted(buf) : nullptr;
+    f = bytes ? openMounted(*bytes, &memory) : fopen(buf, mode);
+    if (!f) return -1;
+    for (int i = 0; i < FILE_MAX_OPEN; i++) {
+        if (slots[i].inUse) continue;
+        slots[i].inUse = 1;
+        slots[i].stream = f;
+        slots[i].memory = memory;
+        openCount++;
+        return i;
+    }
+    fclose(f);
+    free(memory);
+    return -1;
+}
+
+static FILE *streamOf(int handle)
+{
+    if (handle < 0 || handle >= FILE_MAX_OPEN || !slots[handle].inUse) return nullptr;
+    return slots[handle].stream;
+}
+
+int fileRead(int handle, void *buffer, int recordSize, int recordCount)
+{
+    FILE *f = streamOf(handle);
+    if (!f || !buffer || recordSize <= 0 || recordCount <= 0) return 0;
+    return (int)fread(buffer, (size_t)recordSize, (size_t)recordCount, f);
+}
+
+int fileWrite(int handle, const void *buffer, int recordSize, int recordCount)
+{
+    FILE *f = streamOf(handle);
+    if (!f || !buffer || recordSize <= 0 || recordCount <= 0) return 0;
+    return (int)fwrite(buffer, (size_t)recordSize, (size_t)recordCount, f);
+}
+
+int fileAtEnd(int handle)
+{
+    FILE *f = streamOf(handle);
+    return f ? feof(f) : 0;
+}
+
+char *fileReadLine(char *buffer, int bufferSize, int handle)
+{
+    FILE *f = streamOf(handle);
+    if (!f || !buffer || bufferSize <= 1) return nullptr;
+    if (!fgets(buffer, bufferSize, f)) return nullptr;
+    // Drop trailing control bytes (CR, LF, tab ...); trailing spaces stay.
+    size_t n = strlen(buffer);
+    while (n > 0 && (unsigned char)buffer[n - 1] < 0x20) buffer[--n] = '\0';
+    return buffer;
+}
+
+int fileClose(int handle)
+{
+    FILE *f = streamOf(handle);
+    if (!f) return 0;
+    fclose(f);
+    free(slots[handle].memory);
+    slots[handle].inUse = 0;
+    slots[handle].stream = nullptr;
+    slots[handle].memory = nullptr;
+    openCount--;
+    return 1;
+}
+
+long fileSize(const char *path)
+{
+    char buf[FILE_PATH_MAX];
+    if (!path || !fixedPath(path, buf)) return 0;
+    if (const std::vector<char> *bytes = mounted(buf)) return (long)bytes->size();
+    struct stat st;
+    if (stat(buf, &st) != 0) return 0;
+    return (long)st.st_size;
+}
+
+int fileExists(const char *path)
+{
+    int h = fileOpen(path, "r");
+    if (h < 0) return 0;
+    fileClose(h);
+    return 1;
+}
+
+char *fileLoad(const char *path, long *size)
+{
+    if (size) *size = 0;
+    long n = fileSize(path);
+    if (size) *size = n;
+    int h = fileOpen(path, "rb");
+    if (h < 0) return nullptr;
+    // One spare byte keeps an empty file's buffer non-null and ends the text.
+    char *data = (char *)malloc((size_t)n + 1);
+    if (!data) {
+        fileClose(h);
+        return nullptr;
+    }
+    long got = n > 0 ? (long)fread(data, 1, (size_t)n, streamOf(h)) : 0;
+    fileClose(h);
+    if (got < n) {
+        free(data);
+        return nullptr;
+    }
+    data[n] = '\0';
+    return data;
+}
+
+int fileSave(const char *path, const void *data, long size)
+{
+    char buf[FILE_PATH_MAX];
+    if (!path || size < 0 || (!data && size) || !fixedPath(path, buf)) return 0;
+    return platformWriteFileAtomic(buf, data, (size_t)size);
+}
+
+int fileCopy(const char *source, const char *dest)
+{
+    long size = 0;
+    char *data = fileLoad(source, &size);
+    if (!data) return 0;
+    int ok = fileSave(dest, data, size);
+    free(data);
+    return ok;
+}
+
+char **fileListDir(const char *path)
+{
+    char buf[FILE_PATH_MAX];
+    if (!path || !fixedPath(path, buf)) return nullptr;
+    char **list = platformListDir(buf);
+    if (list && !list[0]) {
+        free(list);
+        return nullptr;
+    }
+    return list;
+}
+
+void fileFreeList(char **list)
+{
+    if (!list) return;
+    for (char **p = list; *p; p++) free(*p);
+    free(list);
+}
