@@ -1,0 +1,75 @@
+// The window and its events: a thin window layer over freeglut that turns
+// GLUT callbacks into WindowEvents, and the toolkit layer that keeps the
+// window size, sets the GL state, decides widget clicks and panel scrolls
+// and hands the application one UiEvent per callback.
+#pragma once
+#include <cstdint>
+
+// UiEvent type numbers; 4 is not used.
+enum { GLUI_NONE = 0, GLUI_DRAG = 1, GLUI_BUTTON = 2, GLUI_KEY = 3,
+       GLUI_RESHAPE = 5, GLUI_DISPLAY = 6, GLUI_IDLE = 7 };
+
+// From the window layer to the toolkit layer.
+struct WindowEvent {
+    int32_t key;     // character 0..255, or the GLUT special-key code; else 0
+    int32_t button;  // GLUT button + 1 (1 left, 2 middle, 3 right); else 0
+    int32_t state;   // 0 pressed, 1 released; else 0
+    int32_t x, y;    // pointer position, origin top left
+};
+
+// From the toolkit to the application; all zero unless filled.
+struct UiEvent {
+    int32_t type;
+    int32_t x, y;
+    int32_t key;
+    int32_t value;   // reserved, always 0
+    int32_t button;
+};
+
+typedef void (*GluiHandler)(UiEvent *event);
+typedef void (*GluiCallback)(int unused);
+typedef void (*GluiEventCallback)(WindowEvent *event);
+
+// ---- [SECTION] toolkit layer (glui_event.cpp) ------------------------------
+
+// Opens the window with the toolkit's callbacks and the application
+// handler; 0 (with a message) when there is no display to open it on.
+int gluiInit(const char *title, int width, int height, int fullScreen,
+             GluiHandler handler);
+// Enters the GLUT loop; does not return.
+void gluiMainLoop();
+// Sends GLUI_DISPLAY to the application handler, when there is one.
+void gluiRedisplay();
+// The toolkit's window size (set by gluiInit, every start and reshape).
+int gluiWindowWidth();
+int gluiWindowHeight();
+// Replaces the application handler (null: events are dropped).
+void gluiSetHandler(GluiHandler handler);
+// The toolkit's event translation of one WindowEvent (its event callback).
+void gluiTranslateEvent(WindowEvent *event);
+// The toolkit's start callback: camera defaults, viewport, GL state, lights.
+void gluiStart(int unused);
+// The toolkit's reshape callback: ignores widths below 1.
+void gluiReshape(int unused);
+// Forgets the held button, press panel and dragging flag.
+void gluiResetPointer();
+
+// ---- [SECTION] window layer (glui_window.cpp) ----------------------------------
+
+// Creates the window (RGB, double buffer, depth), registers the callbacks,
+// enters full screen when asked and runs the start callback. 0 with a
+// message when DISPLAY names no display.
+int gluiCreateWindow(const char *title, GluiCallback start, GluiCallback display,
+                     GluiCallback reshape, GluiEventCallback event, GluiCallback idle,
+                     int width, int height, int fullScreen);
+// On remembers the windowed size and enters full screen; off restores it.
+void gluiFullScreen(int on);
+// 1 while in full-screen mode.
+int gluiIsFullScreen();
+// Resizes the window and centres it on the screen.
+void gluiRestoreWindow(int width, int height);
+// The window's current size as GLUT reports it.
+void gluiGetWindowSize(int *width, int *height);
+void gluiSwapBuffers();
+// Runs pending GLUT events once without entering the loop (tests, tools).
+void gluiPollEvents();
