@@ -27,7 +27,7 @@ struct UiEvent {
 };
 
 typedef void (*GluiHandler)(UiEvent *event);
-typedef void (*GluiCallback)(int unused);
+typedef void (*GluiWindowCallback)(int unused);
 typedef void (*GluiEventCallback)(WindowEvent *event);
 
 // ---- [SECTION] toolkit layer (glui_event.cpp) ------------------------------
@@ -59,8 +59,8 @@ void gluiResetPointer();
 // Creates the window (RGB, double buffer, depth), registers the callbacks,
 // enters full screen when asked and runs the start callback. 0 with a
 // message when DISPLAY names no display.
-int gluiCreateWindow(const char *title, GluiCallback start, GluiCallback display,
-                     GluiCallback reshape, GluiEventCallback event, GluiCallback idle,
+int gluiCreateWindow(const char *title, GluiWindowCallback start, GluiWindowCallback display,
+                     GluiWindowCallback reshape, GluiEventCallback event, GluiWindowCallback idle,
                      int width, int height, int fullScreen);
 // On remembers the windowed size and enters full screen; off restores it.
 void gluiFullScreen(int on);
