@@ -1,0 +1,269 @@
+// KeyedTable: slot order, reuse of freed slots, growth, key kinds,
+// iteration with removal, ordinals, copy, free and clear.
+#include "core/core_table.h"
+#include <gtest/gtest.h>
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct Item { int value; int other; };
+
+KeyedTable makeTable(int kind)
+{
+    KeyedTable t;
+    memset(&t, 0, sizeof t);
+    EXPECT_EQ(1, tableInit(&t, sizeof(Item), kind));
+    return t;
+}
+
+int slotOf(KeyedTable *t, void *element)
+{
+    return (int)(((uint8_t *)element - t->data) / t->elementSize);
+}
+
+} // namespace
+
+TEST(KeyedTable, InitRefusesBadArgumentsAndAllocatesNothing)
+{
+    KeyedTable t;
+    EXPECT_EQ(0, tableInit(&t, 0, 1));
+    EXPECT_EQ(0, tableInit(&t, 4, 3));
+    EXPECT_EQ(0, tableInit(&t, 4, -1));
+    EXPECT_EQ(0, tableInit(nullptr, 4, 1));
+    ASSERT_EQ(1, tableInit(&t, 4, 1));
+    EXPECT_EQ(nullptr, t.data);
+    EXPECT_EQ(0, t.capacity);
+    EXPECT_EQ(0, tableCount(&t));
+    EXPECT_EQ(nullptr, tableFirst(&t, nullptr));
+    EXPECT_EQ(nullptr, tableFind(&t, 1));
+    tableFree(&t);
+}
+
+TEST(KeyedTable, NullTableAnswersFailureValues)
+{
+    EXPECT_EQ(nullptr, tableInsert(nullptr, 1));
+    EXPECT_EQ(nullptr, tableFind(nullptr, 1));
+    EXPECT_EQ(0, tableRemove(nullptr, 1));
+    EXPECT_EQ(nullptr, tableFirst(nullptr, nullptr));
+    EXPECT_EQ(nullptr, tableNext(nullptr, nullptr));
+    EXPECT_EQ(0, tableCount(nullptr));
+    EXPECT_EQ(-1, tableIndexOf(nullptr, 1, 0));
+    EXPECT_EQ(nullptr, tableAt(nullptr, 0, 0));
+    EXPECT_EQ(0, tableCopy(nullptr, nullptr));
+    EXPECT_EQ(0, tableFree(nullptr));
+    EXPECT_EQ(0, tableClear(nullptr));
+}
+
+TEST(KeyedTable, GrowsFrom16ByDoublingAndKeepsContents)
+{
+    KeyedTable t = makeTable(TABLE_BY_VALUE);
+    for (int k = 1; k <= 16; k++) ((Item *)tableInsert(&t, k))->value = k * 10;
+    EXPECT_EQ(16, t.capacity);
+    Item *seventeenth = (Item *)tableInsert(&t, 17);
+    EXPECT_EQ(32, t.capacity);
+    EXPECT_EQ(16, slotOf(&t, seventeenth));
+    EXPECT_EQ(0, seventeenth->value); // new slots are zero bytes
+    for (int k = 1; k <= 16; k++) EXPECT_EQ(k * 10, ((Item *)tableFind(&t, k))->value);
+    EXPECT_EQ(17, tableCount(&t));
+    tableFree(&t);
+}
+
+TEST(KeyedTable, InsertOfExistingKeyAnswersSameElement)
+{
+    KeyedTable byValue = makeTable(TABLE_BY_VALUE);
+    void *a = tableInsert(&byValue, 42);
+    EXPECT_EQ(a, tableInsert(&byValue, 42));
+    EXPECT_EQ(1, tableCount(&byValue));
+    tableFree(&byValue);
+
+    KeyedTable unkeyed = makeTable(TABLE_UNKEYED);
+    void *x = tableInsert(&unkeyed, 42);
+    EXPECT_NE(x, tableInsert(&unkeyed, 42));
+    EXPECT_EQ(2, tableCount(&unkeyed));
+    EXPECT_EQ(nullptr, tableFind(&unkeyed, 42));
+    EXPECT_EQ(0, tableRemove(&unkeyed, 42));
+    EXPECT_EQ(-1, tableIndexOf(&unkeyed, 42, 0));
+    tableFree(&unkeyed);
+}
+
+TEST(KeyedTable, FreedSlotIsReusedFirstWithItsOldBytes)
+{
+    KeyedTable t = makeTable(TABLE_BY_VALUE);
+    for (int k = 1; k <= 5; k++) ((Item *)tableInsert(&t, k))->value = k;
+    EXPECT_EQ(1, tableRemove(&t, 4)); // slot 3
+    EXPECT_EQ(0, tableRemove(&t, 4));
+    EXPECT_EQ(nullptr, tableFind(&t, 4));
+    Item *reused = (Item *)tableInsert(&t, 99);
+    EXPECT_EQ(3, slotOf(&t, reused));
+    EXPECT_EQ(4, reused->value);
+    // Lowest free slot first, whatever the order of removal.
+    tableRemove(&t, 5);
+    tableRemove(&t, 2);
+    EXPECT_EQ(1, slotOf(&t, tableInsert(&t, 100)));
+    EXPECT_EQ(4, slotOf(&t, tableInsert(&t, 101)));
+    EXPECT_EQ(5, slotOf(&t, tableInsert(&t, 102)));
+    tableFree(&t);
+}
+
+TEST(KeyedTable, RemoveRefusesKeysZeroAndNegative)
+{
+    KeyedTable t = makeTable(TABLE_BY_VALUE);
+    tableInsert(&t, 0);
+    tableInsert(&t, -3);
+    EXPECT_NE(nullptr, tableFind(&t, 0));
+    EXPECT_NE(nullptr, tableFind(&t, -3));
+    EXPECT_EQ(0, tableRemove(&t, 0));
+    EXPECT_EQ(0, tableRemove(&t, -3));
+    EXPECT_EQ(2, tableCount(&t));
+    tableFree(&t);
+}
+
+TEST(KeyedTable, NameKeysAreExactAndCaseSensitive)
+{
+    KeyedTable t = makeTable(TABLE_BY_NAME);
+    void *upper = tableInsertName(&t, "Wing");
+    void *lower = tableInsertName(&t, "wing");
+    EXPECT_NE(upper, lower);
+    EXPECT_EQ(upper, tableFindName(&t, "Wing"));
+    EXPECT_EQ(nullptr, tableFindName(&t, "WING"));
+    EXPECT_EQ(nullptr, tableInsertName(&t, nullptr));
+    EXPECT_EQ(0, tableRemoveName(&t, nullptr));
+    intptr_t key = 0;
+    tableFirst(&t, &key);
+    EXPECT_STREQ("Wing", (const char *)key);
+    // A name longer than the buffer is cut, and finds the same slot again.
+    std::string longName(300, 'n');
+    void *cut = tableInsertName(&t, longName.c_str());
+    EXPECT_EQ(cut, tableInsertName(&t, longName.c_str()));
+    tableNext(&t, &key);
+    tableNext(&t, &key);
+    EXPECT_EQ((size_t)TABLE_NAME_MAX, strlen((const char *)key));
+    EXPECT_EQ(3, tableCount(&t));
+    tableFree(&t);
+}
+
+TEST(KeyedTable, FirstInsertOfNullNameKeepsArrays)
+{
+    KeyedTable t = makeTable(TABLE_BY_NAME);
+    EXPECT_EQ(nullptr, tableInsertName(&t, nullptr));
+    EXPECT_EQ(16, t.capacity);
+    EXPECT_EQ(0, tableCount(&t));
+    tableFree(&t);
+}
+
+TEST(KeyedTable, IterationToleratesRemovingTheCurrentElement)
+{
+    KeyedTable t = makeTable(TABLE_BY_VALUE);
+    for (int k = 1; k <= 6; k++) ((Item *)tableInsert(&t, k))->value = k;
+    std::string seen;
+    intptr_t key;
+    for (Item *e = (Item *)tableFirst(&t, &key); e; e = (Item *)tableNext(&t, &key)) {
+        seen += std::to_string(e->value);
+        if (key % 2 == 0) tableRemove(&t, key);
+    }
+    EXPECT_EQ("123456", seen);
+    EXPECT_EQ(nullptr, tableNext(&t, nullptr));
+    EXPECT_EQ(nullptr, tableNext(&t, nullptr));
+    EXPECT_EQ(3, tableCount(&t));
+    // The emptying idiom.
+    while (tableFirst(&t, &key)) tableRemove(&t, key);
+    EXPECT_EQ(0, tableCount(&t));
+    tableFree(&t);
+}
+
+TEST(KeyedTable, OrdinalsSkipFreeSlots)
+{
+    KeyedTable t = makeTable(TABLE_BY_VALUE);
+    tableInsert(&t, 10);
+    tableInsert(&t, 11);
+    ((Item *)tableInsert(&t, 12))->value = 7;
+    tableRemove(&t, 11); // slots 0 and 2 in use
+    EXPECT_EQ(1, tableIndexOf(&t, 12, 1));
+    EXPECT_EQ(2, tableIndexOf(&t, 12, 0));
+    EXPECT_EQ(-1, tableIndexOf(&t, 11, 0));
+    EXPECT_EQ(7, ((Item *)tableAt(&t, 1, 1))->value);
+    EXPECT_EQ(nullptr, tableAt(&t, 1, 0));
+    EXPECT_EQ(nullptr, tableAt(&t, 2, 1));
+    EXPECT_EQ(nullptr, tableAt(&t, 16, 0)); // beyond capacity - 1
+    EXPECT_EQ(nullptr, tableAt(&t, -1, 1));
+    tableFree(&t);
+}
+
+TEST(KeyedTable, CopyOwnsItsArraysAndIndex)
+{
+    KeyedTable t = makeTable(TABLE_BY_NAME);
+    ((Item *)tableInsertName(&t, "a"))->value = 1;
+    ((Item *)tableInsertName(&t, "b"))->value = 2;
+    tableRemoveName(&t, "a");
+    KeyedTable c;
+    memset(&c, 0xAB, sizeof c); // overwritten, not released
+    ASSERT_EQ(1, tableCopy(&t, &c));
+    EXPECT_NE(t.data, c.data);
+    EXPECT_EQ(2, ((Item *)tableFindName(&c, "b"))->value);
+    EXPECT_EQ(nullptr, tableFindName(&c, "a"));
+    EXPECT_EQ(0, slotOf(&c, tableInsertName(&c, "z"))); // the copy reuses slot 0 too
+    EXPECT_EQ(nullptr, tableFindName(&t, "z"));
+    tableFree(&t);
+    tableFree(&c);
+}
+
+TEST(KeyedTable, FreeRefusesInsertsUntilInitAndClearKeepsKind)
+{
+    KeyedTable t = makeTable(TABLE_BY_VALUE);
+    tableInsert(&t, 1);
+    EXPECT_EQ(1, tableFree(&t));
+    EXPECT_EQ(0, t.kind);
+    EXPECT_EQ(0, t.elementSize);
+    EXPECT_EQ(nullptr, tableInsert(&t, 1));
+    tableInit(&t, sizeof(Item), TABLE_BY_VALUE);
+    tableInsert(&t, 1);
+    EXPECT_EQ(1, tableClear(&t));
+    EXPECT_EQ((int)sizeof(Item), t.elementSize);
+    EXPECT_EQ(TABLE_BY_VALUE, t.kind);
+    EXPECT_EQ(0, tableCount(&t));
+    EXPECT_NE(nullptr, tableInsert(&t, 1));
+    tableFree(&t);
+}
+
+TEST(KeyedTable, MatchesAPlainSlotScanUnderRandomOperations)
+{
+    // A reference model of the documented behaviour: slots scanned linearly.
+    struct Ref { bool used; intptr_t key; int value; };
+    std::vector<Ref> ref;
+    KeyedTable t = makeTable(TABLE_BY_VALUE);
+    unsigned s = 12345;
+    for (int step = 0; step < 20000; step++) {
+        s = s * 1103515245u + 12345u;
+        intptr_t key = 1 + (s >> 16) % 300;
+        bool insert = ((s >> 8) & 3) != 0;
+        int refSlot = -1;
+        for (size_t i = 0; i < ref.size(); i++)
+            if (ref[i].used && ref[i].key == key) { refSlot = (int)i; break; }
+        if (insert) {
+            Item *e = (Item *)tableInsert(&t, key);
+            if (refSlot < 0) {
+                for (size_t i = 0; i < ref.size(); i++)
+                    if (!ref[i].used) { refSlot = (int)i; break; }
+                if (refSlot < 0) { ref.push_back(Ref{false, 0, 0}); refSlot = (int)ref.size() - 1; }
+                ref[refSlot].used = true;
+                ref[refSlot].key = key;
+                ref[refSlot].value = step;
+                e->value = step;
+            }
+            ASSERT_EQ(refSlot, slotOf(&t, e));
+        } else {
+            ASSERT_EQ(refSlot >= 0 ? 1 : 0, tableRemove(&t, key));
+            if (refSlot >= 0) ref[refSlot].used = false;
+        }
+    }
+    int n = 0;
+    for (size_t i = 0; i < ref.size(); i++)
+        if (ref[i].used) {
+            Item *e = (Item *)tableAt(&t, n++, 1);
+            ASSERT_NE(nullptr, e);
+            EXPECT_EQ(ref[i].value, e->value);
+        }
+    EXPECT_EQ(n, tableCount(&t));
+    tableFree(&t);
+}

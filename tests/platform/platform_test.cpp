@@ -1,0 +1,52 @@
+// The clock, sleep and shared random source.
+#include "glui/glui_util.h"
+#include "platform/platform.h"
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+TEST(Clock, CountsFromProcessStartPlusOffsetAndSleepsMonotonic)
+{
+    float t0 = gluiTime();
+    EXPECT_GE(t0, 1000.0f);
+    EXPECT_LT(t0, 1000.0f + 60000.0f); // counted from process start, not boot
+    platformSleepMs(30);
+    float t1 = gluiTime();
+    EXPECT_GE(t1 - t0, 29.0f);
+    EXPECT_LT(t1 - t0, 1000.0f);
+}
+
+TEST(Random, SharedSourceSequenceAndRange)
+{
+    // This test owns the process's generator: it runs first in its own binary.
+    EXPECT_EQ(41, gluiRandomNext());
+    EXPECT_EQ(18467, gluiRandomNext());
+    for (int i = 0; i < 1000; i++) {
+        float r = gluiRandom(0.5f, 0.9f);
+        EXPECT_GE(r, 0.5f);
+        EXPECT_LE(r, 0.9f);
+    }
+    EXPECT_EQ(1.0f, gluiRandom(1.0f, 1.0f));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(0.0f, gluiRandom(2.0f, 1.0f));
+    EXPECT_EQ("gluiRandom: bad values\n", testing::internal::GetCapturedStdout());
+}
+
+TEST(Text, CopyDupAndLower)
+{
+    char *dup = gluiDupString("Name");
+    EXPECT_STREQ("Name", dup);
+    free(dup);
+    EXPECT_EQ(nullptr, gluiDupString(nullptr));
+    char buf[8] = "xxxxxxx";
+    gluiCopyString(nullptr, buf);
+    EXPECT_STREQ("", buf);
+    gluiCopyString("abc", buf);
+    EXPECT_STREQ("abc", buf);
+    gluiCopyStringN("abcdefghij", buf, sizeof buf);
+    EXPECT_STREQ("abcdefg", buf);
+    char mixed[] = "MiXeD-9_Z";
+    EXPECT_STREQ("mixed-9_z", gluiLowerString(mixed));
+    EXPECT_EQ(nullptr, gluiLowerString(nullptr));
+}
