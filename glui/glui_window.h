@@ -53,6 +53,12 @@ void gluiStart(int unused);
 void gluiReshape(int unused);
 // Forgets the held button, press panel and dragging flag.
 void gluiResetPointer();
+// The renderer's part of the start and reshape callbacks, registered by the
+// renderer so the toolkit does not depend on it: viewStart gets the window
+// size at start (camera defaults, black clear colour, view extents), lights
+// runs last in the start callback, viewResize gets every accepted new size.
+void gluiSetViewHooks(void (*viewStart)(int width, int height), void (*lights)(),
+                      void (*viewResize)(int width, int height));
 
 // ---- [SECTION] window layer (glui_window.cpp) ----------------------------------
 

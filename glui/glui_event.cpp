@@ -1,0 +1,221 @@
+// The toolkit layer of the window: start and reshape handling, the GL state
+// every drawing relies on, and the translation of WindowEvents into
+// UiEvents with widget clicks and panel scrolling decided first.
+#include "glui/glui_window.h"
+#include <GL/gl.h>
+#include <cstring>
+
+// ---- [SECTION] widget layer ------------------------------------------------------
+// The widget tree decides clicks and scrolls. Builds without it answer
+// "no panel, no widget".
+
+#ifdef VELMORA_HAVE_WIDGETS
+#include "glui/glui_widget.h"
+static void *panelAt(int x, int y) { return gluiPanelAt(x, y); }
+static int scrollPanel(void *panel, int dx, int dy) { return gluiScrollPanel((Panel *)panel, dx, dy); }
+// Name of the widget under the point (null for none) and its press action.
+static const char *widgetAt(int x, int y, int *pressAction)
+{
+    Widget *w = gluiWidgetAt(x, y);
+    *pressAction = w ? w->pressAction : 0;
+    return w ? w->name : nullptr;
+}
+static void activate(const char *name) { gluiActivateWidget(name); }
+static void clearPanels() { gluiClearPanels(); }
+static void widgetsWindowSize(int w, int h) { gluiSetWidgetWindowSize(w, h); }
+static void resetDrawOffset() { gluiSetDrawOffset(0, 0); }
+#else
+static void *panelAt(int, int) { return nullptr; }
+static int scrollPanel(void *, int, int) { return 0; }
+static const char *widgetAt(int, int, int *pressAction) { *pressAction = 0; return nullptr; }
+static void activate(const char *) {}
+static void clearPanels() {}
+static void widgetsWindowSize(int, int) {}
+static void resetDrawOffset() {}
+#endif
+
+// ---- [SECTION] toolkit state --------------------------------------------------------
+
+struct ToolkitState {
+    int width, height;        // window size: gluiInit, every start and reshape
+    GluiHandler handler;      // the application's event handler
+    int heldButton;           // 0 when none
+    void *pressPanel;         // panel under the last press, or null
+    int pressX, pressY;       // press point, then the last scroll point
+    int dragging;             // 1 once a press on a panel moved more than 5 pixels
+    void (*viewStart)(int width, int height);
+    void (*lights)();
+    void (*viewResize)(int width, int height);
+};
+
+static ToolkitState toolkit;
+
+int gluiWindowWidth() { return toolkit.width; }
+int gluiWindowHeight() { return toolkit.height; }
+void gluiSetHandler(GluiHandler handler) { toolkit.handler = handler; }
+
+void gluiSetViewHooks(void (*viewStart)(int, int), void (*lights)(), void (*viewResize)(int, int))
+{
+    toolkit.viewStart = viewStart;
+    toolkit.lights = lights;
+    toolkit.viewResize = viewResize;
+}
+
+void gluiResetPointer()
+{
+    toolkit.heldButton = 0;
+    toolkit.pressPanel = nullptr;
+    toolkit.pressX = toolkit.pressY = 0;
+    toolkit.dragging = 0;
+}
+
+static void deliver(int type)
+{
+    if (!toolkit.handler) return;
+    UiEvent event;
+    memset(&event, 0, sizeof event);
+    event.type = type;
+    toolkit.handler(&event);
+}
+
+void gluiRedisplay() { deliver(GLUI_DISPLAY); }
+
+// ---- [SECTION] window-layer callbacks ---------------------------------------------
+
+static void storeSize(int width, int height)
+{
+    toolkit.width = width;
+    toolkit.height = height;
+    widgetsWindowSize(width, height);
+}
+
+void gluiStart(int)
+{
+    // 1.-2. Camera defaults, black clear colour, draw offset, window size.
+    resetDrawOffset();
+    int width = 0, height = 0;
+    gluiGetWindowSize(&width, &height);
+    glViewport(0, 0, width, height);
+    storeSize(width, height);
+    if (toolkit.viewStart) toolkit.viewStart(width, height);
+    // 3. The GL state all drawing relies on.
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glShadeModel(GL_SMOOTH);
+    glEnable(GL_COLOR_MATERIAL);
+    glColorMaterial(GL_FRONT_AND_BACK, GL_DIFFUSE);
+    glEnable(GL_DEPTH_TEST);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    // 4. Lights and material.
+    if (toolkit.lights) toolkit.lights();
+}
+
+void gluiReshape(int)
+{
+    int width = 0, height = 0;
+    gluiGetWindowSize(&width, &height);
+    if (width < 1) return; // minimised
+    storeSize(width, height);
+    glViewport(0, 0, width, height);
+    if (toolkit.viewResize) toolkit.viewResize(width, height);
+    deliver(GLUI_RESHAPE);
+}
+
+static void onDisplay(int) { deliver(GLUI_DISPLAY); }
+static void onIdle(int) { deliver(GLUI_IDLE); }
+
+// ---- [SECTION] event translation ----------------------------------------------------
+
+// Mouse-button bookkeeping: widget activation on release (unless a panel
+// was dragged) and on press for widgets with the press action.
+static void buttonBookkeeping(const WindowEvent *e)
+{
+    int pressAction = 0;
+    if (e->state == 1) {
+        toolkit.heldButton = 0;
+        if (!toolkit.dragging) {
+            const char *name = widgetAt(e->x, e->y, &pressAction);
+            if (name) activate(name);
+        }
+    }
+    toolkit.pressPanel = nullptr;
+    toolkit.dragging = 0;
+    if (e->state == 0) {
+        toolkit.heldButton = e->button;
+        toolkit.pressPanel = panelAt(e->x, e->y);
+        if (toolkit.pressPanel) {
+            toolkit.pressX = e->x;
+            toolkit.pressY = e->y;
+        }
+        const char *name = widgetAt(e->x, e->y, &pressAction);
+        if (name && pressAction) activate(name);
+    }
+}
+
+void gluiTranslateEvent(WindowEvent *e)
+{
+    if (!e) return;
+    // 1. Button bookkeeping.
+    if (e->button) buttonBookkeeping(e);
+    // 2. Nothing more without a handler.
+    if (!toolkit.handler) return;
+    UiEvent ui;
+    memset(&ui, 0, sizeof ui);
+    int redisplayInstead = 0;
+    // 3. Press or drag while a button is held.
+    if (toolkit.heldButton && e->state == 0) {
+        ui.x = e->x;
+        ui.y = e->y;
+        if (e->button) {
+            ui.type = GLUI_BUTTON;
+            ui.button = e->button;
+        } else {
+            ui.type = GLUI_DRAG;
+            ui.button = toolkit.heldButton;
+            if (!toolkit.dragging && toolkit.pressPanel) {
+                int dx = e->x - toolkit.pressX, dy = e->y - toolkit.pressY;
+                if (dx > 5 || dx < -5 || dy > 5 || dy < -5) toolkit.dragging = 1;
+            }
+            if (toolkit.dragging) {
+                redisplayInstead = scrollPanel(toolkit.pressPanel, toolkit.pressX - e->x,
+                                               e->y - toolkit.pressY);
+                toolkit.pressX = e->x;
+                toolkit.pressY = e->y;
+            }
+        }
+    }
+    // 4. A release.
+    if (e->button && e->state == 1) {
+        memset(&ui, 0, sizeof ui);
+        ui.type = GLUI_BUTTON;
+        ui.x = e->x;
+        ui.y = e->y;
+    }
+    // 5. A key replaces whatever was built.
+    if (e->key) {
+        memset(&ui, 0, sizeof ui);
+        ui.type = GLUI_KEY;
+        ui.x = e->x;
+        ui.y = e->y;
+        ui.key = e->key;
+    }
+    // 6. Deliver, or redraw instead of a drag that scrolled a panel.
+    if (redisplayInstead) gluiRedisplay();
+    else toolkit.handler(&ui);
+}
+
+static void onEvent(WindowEvent *e) { gluiTranslateEvent(e); }
+
+// ---- [SECTION] start-up ------------------------------------------------------------
+
+int gluiInit(const char *title, int width, int height, int fullScreen, GluiHandler handler)
+{
+    storeSize(width, height);
+    clearPanels();
+    toolkit.handler = handler;
+    gluiResetPointer();
+    return gluiCreateWindow(title, gluiStart, onDisplay, gluiReshape, onEvent, onIdle, width,
+                            height, fullScreen);
+}

@@ -1,0 +1,210 @@
+// The window layer: one freeglut window, its callbacks turned into
+// WindowEvents, and full-screen switching.
+#include "glui/glui_window.h"
+#include <GL/freeglut.h>
+#include <X11/Xlib.h>
+#include <cstdio>
+#include <cstdlib>
+
+// Window-layer state: the five callbacks, the windowed size kept for
+// leaving full screen, and the full-screen flag.
+struct WindowState {
+    GluiWindowCallback start, display, reshape, idle;
+    GluiEventCallback event;
+    int windowId;            // 0 until the window exists
+    int windowedWidth, windowedHeight;
+    int fullScreen;
+    int restorePending;      // loop passes left that repeat the restore
+    int restoreWidth, restoreHeight;
+};
+
+static WindowState window;
+
+// ---- [SECTION] GLUT callbacks -------------------------------------------------
+
+static void sendEvent(int key, int button, int state, int x, int y)
+{
+    WindowEvent event = {key, button, state, x, y};
+    if (window.event) window.event(&event);
+}
+
+// freeglut may apply a full-screen leave after a size asked for in the same
+// pass; asking again on the next pass makes the restored size stick.
+static void repeatRestore()
+{
+    if (window.restorePending <= 0) return;
+    window.restorePending--;
+    glutReshapeWindow(window.restoreWidth, window.restoreHeight);
+    int sw = glutGet(GLUT_SCREEN_WIDTH), sh = glutGet(GLUT_SCREEN_HEIGHT);
+    glutPositionWindow((sw - window.restoreWidth) >> 1, (sh - window.restoreHeight) >> 1);
+}
+
+static void onDisplay()
+{
+    repeatRestore();
+    if (window.display) window.display(0);
+}
+
+static void onIdle()
+{
+    repeatRestore();
+    if (window.idle) window.idle(0);
+}
+
+static void onReshape(int width, int height)
+{
+    if (!window.fullScreen && width > 0 && height > 0) {
+        window.windowedWidth = width;
+        window.windowedHeight = height;
+    }
+    if (window.reshape) window.reshape(0);
+}
+
+static void onKeyboard(unsigned char key, int x, int y) { sendEvent(key, 0, 0, x, y); }
+static void onSpecial(int key, int x, int y) { sendEvent(key, 0, 0, x, y); }
+static void onMouse(int button, int state, int x, int y)
+{
+    sendEvent(0, button + 1, state == GLUT_UP ? 1 : 0, x, y);
+}
+static void onMotion(int x, int y) { sendEvent(0, 0, 0, x, y); }
+
+// Closing the window ends the process, as Escape does.
+static void onClose() { exit(0); }
+
+// ---- [SECTION] creation ----------------------------------------------------------
+
+// glutInit ends the process without a display; check first so the user gets
+// a plain message and the caller a failure.
+static int displayAvailable()
+{
+    const char *name = getenv("DISPLAY");
+    if (!name || !name[0]) {
+        printf("No display: DISPLAY is not set (run under X or Xvfb)\n");
+        return 0;
+    }
+    Display *display = XOpenDisplay(nullptr);
+    if (!display) {
+        printf("No display: cannot open display \"%s\"\n", name);
+        return 0;
+    }
+    XCloseDisplay(display);
+    return 1;
+}
+
+int gluiCreateWindow(const char *title, GluiWindowCallback start, GluiWindowCallback display,
+                     GluiWindowCallback reshape, GluiEventCallback event, GluiWindowCallback idle,
+                     int width, int height, int fullScreen)
+{
+    // 1. Keep the callbacks.
+    window.start = start;
+    window.display = display;
+    window.reshape = reshape;
+    window.event = event;
+    window.idle = idle;
+    if (!title) title = "";
+
+    if (!window.windowId) {
+        if (!displayAvailable()) return 0;
+        // 2. GLUT with the title as the only argument.
+        static char arg0[256];
+        snprintf(arg0, sizeof arg0, "%s", title);
+        int argc = 1;
+        char *argv[] = {arg0, nullptr};
+        glutInit(&argc, argv);
+        // 3. Display mode 18: RGB, double buffer, depth.
+        glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+        glutInitWindowSize(width, height);
+        window.windowId = glutCreateWindow(title);
+        glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_EXIT);
+        glutCloseFunc(onClose);
+        // 4. Callbacks.
+        glutDisplayFunc(onDisplay);
+        glutReshapeFunc(onReshape);
+        glutKeyboardFunc(onKeyboard);
+        glutSpecialFunc(onSpecial);
+        glutMouseFunc(onMouse);
+        glutMotionFunc(onMotion);
+        glutPassiveMotionFunc(onMotion);
+        glutIdleFunc(onIdle);
+    } else {
+        // A second creation in one process reuses the window at the new size.
+        glutSetWindow(window.windowId);
+        glutSetWindowTitle(title);
+        glutReshapeWindow(width, height);
+        for (int i = 0; i < 20; i++) {
+            glutMainLoopEvent();
+            if (glutGet(GLUT_WINDOW_WIDTH) == width && glutGet(GLUT_WINDOW_HEIGHT) == height) break;
+        }
+    }
+    // 5. Windowed size and full screen.
+    window.windowedWidth = glutGet(GLUT_WINDOW_WIDTH);
+    window.windowedHeight = glutGet(GLUT_WINDOW_HEIGHT);
+    window.fullScreen = fullScreen ? 1 : 0;
+    if (fullScreen) gluiFullScreen(1);
+    // 6. Start callback.
+    if (window.start) window.start(0);
+    return 1;
+}
+
+// ---- [SECTION] size and full screen ---------------------------------------------
+
+void gluiFullScreen(int on)
+{
+    if (!window.windowId) return;
+    if (on) {
+        if (!window.fullScreen) {
+            window.windowedWidth = glutGet(GLUT_WINDOW_WIDTH);
+            window.windowedHeight = glutGet(GLUT_WINDOW_HEIGHT);
+        }
+        window.fullScreen = 1;
+        window.restorePending = 0;
+        glutFullScreen();
+    } else {
+        window.fullScreen = 0;
+        glutLeaveFullScreen();
+        gluiRestoreWindow(window.windowedWidth, window.windowedHeight);
+    }
+}
+
+int gluiIsFullScreen() { return window.fullScreen; }
+
+void gluiRestoreWindow(int width, int height)
+{
+    if (!window.windowId || width < 1 || height < 1) return;
+    glutReshapeWindow(width, height);
+    int sw = glutGet(GLUT_SCREEN_WIDTH), sh = glutGet(GLUT_SCREEN_HEIGHT);
+    glutPositionWindow((sw - width) >> 1, (sh - height) >> 1);
+    window.restoreWidth = width;
+    window.restoreHeight = height;
+    window.restorePending = 1;
+    window.windowedWidth = width;
+    window.windowedHeight = height;
+    window.fullScreen = 0;
+}
+
+void gluiGetWindowSize(int *width, int *height)
+{
+    int w = 0, h = 0;
+    if (window.windowId) {
+        w = glutGet(GLUT_WINDOW_WIDTH);
+        h = glutGet(GLUT_WINDOW_HEIGHT);
+    }
+    if (width) *width = w;
+    if (height) *height = h;
+}
+
+void gluiSwapBuffers()
+{
+    if (window.windowId) glutSwapBuffers();
+}
+
+void gluiPollEvents()
+{
+    if (window.windowId) glutMainLoopEvent();
+}
+
+void gluiMainLoop()
+{
+    if (!window.windowId) return;
+    glutMainLoop();
+}
