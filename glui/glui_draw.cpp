@@ -1,0 +1,145 @@
+// The widget overlay: panels and widgets drawn over the scene in window
+// pixels, and the fly-in step that lets displaced widgets settle.
+#include "glui/glui_widget_local.h"
+#include "glui/glui_texture.h"
+#include "glui/glui_text.h"
+#include "glui/glui_util.h"
+#include <GL/gl.h>
+
+// ---- fly-in steps ---------------------------------------------------------------
+
+float gluiElapsedAt(Widget *widget, float now)
+{
+    if (!widget) return 0.0f;
+    float elapsed = widget->lastTime != 0.0f ? now - widget->lastTime : 0.0f;
+    widget->lastTime = now;
+    return elapsed;
+}
+
+float gluiElapsed(Widget *widget)
+{
+    return gluiElapsedAt(widget, gluiTime());
+}
+
+// One decay step of a displacement by the fraction damping x elapsed / 100.
+// A long frame would make the fraction exceed 1 and throw the widget past
+// its place (and further out each frame); it then lands in place instead.
+static float flyStep(float offset, float fraction)
+{
+    if (offset == 0.0f) return 0.0f;
+    if (fraction > 1.0f) fraction = 1.0f;
+    offset = offset - offset * fraction;
+    if (offset > -3.0f && offset < 3.0f) offset = 0.0f;
+    return offset;
+}
+
+void gluiAnimateWidgetsAt(Widget *first, float now)
+{
+    for (Widget *w = first; w; w = w->next) {
+        float a = gluiElapsedAt(w, now) * 0.01f;
+        float fraction = w->damping * a;
+        w->offsetX = flyStep(w->offsetX, fraction);
+        w->offsetY = flyStep(w->offsetY, fraction);
+    }
+}
+
+void gluiAnimateWidgets(Widget *first)
+{
+    gluiAnimateWidgetsAt(first, gluiTime());
+}
+
+// ---- drawing ----------------------------------------------------------------------
+
+void gluiSetDrawOffset(int x, int y)
+{
+    gluiWidgets.drawOffsetX = x;
+    gluiWidgets.drawOffsetY = y;
+}
+
+// Overlay projection: window pixels from the top left; for text (yUp) the
+// y axis points up and text is placed at -y.
+static void overlayProjection(int yUp)
+{
+    float w = (float)gluiWidgets.windowWidth, h = (float)gluiWidgets.windowHeight;
+    if (w < 1.0f) w = 1.0f;
+    if (h < 1.0f) h = 1.0f;
+    float hh = yUp ? h : -h;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glScalef(2.0f / w, 2.0f / hh, 1.0f);
+    glTranslatef(-w / 2.0f, hh / 2.0f, 0.0f);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+}
+
+static void drawImageWidget(Widget *w, float px, float py)
+{
+    gluiBindTexture(w->state ? w->alternateImage : w->image);
+    if (w->alpha < 1.0f) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    float right = px + (float)w->width, bottom = py + (float)w->height;
+    glColor4f(1.0f, 1.0f, 1.0f, w->alpha);
+    glBegin(GL_TRIANGLE_STRIP);
+    glTexCoord2f(0.0f, 0.0f); glVertex3f(px, py, 0.0f);
+    glTexCoord2f(0.0f, 1.0f); glVertex3f(px, bottom, 0.0f);
+    glTexCoord2f(1.0f, 0.0f); glVertex3f(right, py, 0.0f);
+    glTexCoord2f(1.0f, 1.0f); glVertex3f(right, bottom, 0.0f);
+    glEnd();
+}
+
+static void drawTextWidget(Widget *w, float px, float py)
+{
+    gluiSelectFont(0);
+    gluiSetTextPosition(px, py, 0.0f);
+    gluiSetTextAlignment(w->alignment);
+    if (w->text) gluiDrawText(w->text);
+    if (!w->cursor) return;
+    float width = 0.0f, height = 0.0f;
+    gluiTextSize(w->text, &width, &height);
+    if (w->alignment == GLUI_ALIGN_RIGHT) width = 0.0f;
+    else if (w->alignment == GLUI_ALIGN_CENTRE) width = width / 2.0f;
+    gluiSetTextPosition(px + width + 2.0f, py, 0.0f);
+    gluiDrawText("|");
+}
+
+void gluiDrawWidget(Widget *widget)
+{
+    if (!widget || !widget->visible) return;
+    float px = (float)widget->x + widget->offsetX;
+    float py = (float)widget->y + widget->offsetY;
+    if (widget->inLayout) {
+        px -= (float)gluiWidgets.drawOffsetX;
+        py += (float)gluiWidgets.drawOffsetY;
+    }
+    glDisable(GL_BLEND);
+    glDisable(GL_LIGHTING);
+    int text = widget->kind == GLUI_KIND_TEXT;
+    overlayProjection(text);
+    if (text) drawTextWidget(widget, px, py);
+    else drawImageWidget(widget, px, py);
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+
+void gluiDrawWidgets(Widget *first)
+{
+    gluiAnimateWidgets(first);
+    for (Widget *w = first; w; w = w->next) gluiDrawWidget(w);
+}
+
+void gluiDrawPanel(Panel *panel)
+{
+    if (!panel || !panel->visible) return;
+    gluiSetDrawOffset(panel->scrollX, panel->scrollY);
+    gluiDrawWidgets(panel->widgets);
+    gluiSetDrawOffset(0, 0);
+}
+
+void gluiDrawPanels(Panel *first)
+{
+    for (Panel *p = first; p; p = p->next) gluiDrawPanel(p);
+}
