@@ -183,7 +183,7 @@ const char *modelFilePath(Model *model, const char *file);
 void modelFree(Model *model);
 
 // Limits of child loading per top-level modelLoad (besides the loop guard):
-// guard): a deeper chain or more child files end with a last-error message.
+// a deeper chain or more child files end with a last-error message.
 enum { MODEL_CHILD_DEPTH_MAX = 64, MODEL_CHILD_LOADS_MAX = 4096 };
 
 // ---- [SECTION] lookups -------------------------------------------
