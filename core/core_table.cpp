@@ -9,7 +9,6 @@
 #include <cstring>
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -19,11 +18,20 @@ struct NameKey { int32_t inUse; char name[TABLE_NAME_MAX + 1]; };
 
 } // namespace
 
+// Open-addressing hash from key to slot: linear probing over a power-of-two
+// array, one cache line per lookup in the common case. The keys themselves
+// stay in the table's key array; the index holds a hash and the slot.
+struct IndexEntry {
+    intptr_t key;  // kind 1: the key value itself, so a hit needs no other memory
+    uint32_t hash; // 0 marks an empty bucket (real hashes are forced non-zero)
+    int32_t slot;  // -1 marks a removed entry (tombstone)
+};
+
 struct TableIndex {
-    std::unordered_map<intptr_t, int32_t> byValue;   // kind 1: key -> slot
-    std::unordered_map<std::string, int32_t> byName; // kind 2: name -> slot
-    std::vector<int32_t> freed;  // min-heap of free slots below highWater
-    int32_t highWater = 0;       // slots >= highWater have never been used
+    std::vector<IndexEntry> buckets; // size is a power of two, or 0
+    int32_t used = 0;                // live entries plus tombstones
+    std::vector<int32_t> freed;      // min-heap of free slots below highWater
+    int32_t highWater = 0;           // slots >= highWater have never been used
 };
 
 static size_t entrySize(int kind) { return kind == TABLE_BY_NAME ? sizeof(NameKey) : sizeof(ValueKey); }
@@ -37,10 +45,99 @@ static ValueKey *valueEntry(const KeyedTable *t, int slot) { return (ValueKey *)
 static NameKey *nameEntry(const KeyedTable *t, int slot) { return (NameKey *)t->keys + slot; }
 static uint8_t *element(const KeyedTable *t, int slot) { return t->data + (size_t)t->elementSize * slot; }
 
-// Name keys are kept cut to the buffer; lookups cut the same way.
-static std::string nameOf(const char *name)
+static uint32_t mix(uint64_t x)
 {
-    return std::string(name, strnlen(name, TABLE_NAME_MAX));
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ull;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebull;
+    x ^= x >> 31;
+    uint32_t h = (uint32_t)x;
+    return h ? h : 1;
+}
+
+// Name keys are kept cut to the buffer; lookups cut the same way.
+static uint32_t hashName(const char *name, size_t *length)
+{
+    uint64_t h = 1469598103934665603ull;
+    size_t n = 0;
+    for (; n < TABLE_NAME_MAX && name[n]; n++) h = (h ^ (unsigned char)name[n]) * 1099511628211ull;
+    *length = n;
+    return mix(h);
+}
+
+// Integer keys keep their order in the low bits, so runs of sequential keys
+// (point indices, serials) sit in neighbouring buckets; the shifted terms
+// break up strides of powers of two.
+static uint32_t hashKey(const KeyedTable *t, intptr_t key, size_t *length)
+{
+    if (t->kind == TABLE_BY_NAME) return hashName((const char *)key, length);
+    uint64_t k = (uint64_t)key;
+    uint32_t h = (uint32_t)(k ^ (k >> 32));
+    h ^= (h >> 11) ^ (h >> 22);
+    return h ? h : 1;
+}
+
+static bool slotMatches(const KeyedTable *t, int slot, intptr_t key, size_t length)
+{
+    if (t->kind == TABLE_BY_NAME) {
+        const char *stored = nameEntry(t, slot)->name;
+        return memcmp(stored, (const char *)key, length) == 0 && stored[length] == '\0';
+    }
+    return valueEntry(t, slot)->key == key;
+}
+
+// Bucket holding the key, or -1.
+static int64_t indexLookup(const KeyedTable *t, intptr_t key)
+{
+    TableIndex *ix = t->index;
+    if (!ix || ix->buckets.empty()) return -1;
+    size_t length = 0;
+    uint32_t h = hashKey(t, key, &length);
+    size_t mask = ix->buckets.size() - 1;
+    for (size_t b = h & mask;; b = (b + 1) & mask) {
+        const IndexEntry &e = ix->buckets[b];
+        if (e.hash == 0) return -1;
+        if (e.hash != h || e.slot < 0) continue;
+        if (t->kind == TABLE_BY_VALUE ? e.key == key : slotMatches(t, e.slot, key, length)) return (int64_t)b;
+    }
+}
+
+static void indexPlace(TableIndex *ix, intptr_t key, uint32_t h, int32_t slot)
+{
+    size_t mask = ix->buckets.size() - 1;
+    size_t b = h & mask;
+    while (ix->buckets[b].hash != 0) b = (b + 1) & mask;
+    ix->buckets[b] = IndexEntry{key, h, slot};
+}
+
+static void indexRehash(TableIndex *ix, size_t size)
+{
+    std::vector<IndexEntry> old;
+    old.swap(ix->buckets);
+    ix->buckets.assign(size, IndexEntry{0, 0, 0});
+    ix->used = 0;
+    for (const IndexEntry &e : old)
+        if (e.hash != 0 && e.slot >= 0) {
+            indexPlace(ix, e.key, e.hash, e.slot);
+            ix->used++;
+        }
+}
+
+static void indexAdd(const KeyedTable *t, intptr_t key, int32_t slot)
+{
+    TableIndex *ix = t->index;
+    size_t size = ix->buckets.size();
+    if ((size_t)(ix->used + 1) * 2 > size) {
+        size_t live = 0;
+        for (const IndexEntry &e : ix->buckets) live += e.hash != 0 && e.slot >= 0;
+        size_t want = 64;
+        while (want < (live + 1) * 4) want *= 2;
+        indexRehash(ix, want);
+    }
+    size_t length = 0;
+    indexPlace(ix, t->kind == TABLE_BY_VALUE ? key : 0, hashKey(t, key, &length), slot);
+    ix->used++;
 }
 
 static void indexPushFree(TableIndex *ix, int32_t slot)
@@ -59,8 +156,9 @@ static void indexBuild(KeyedTable *t)
     t->index->highWater = high;
     for (int i = 0; i < high; i++) {
         if (!*slotFlag(t, i)) { indexPushFree(t->index, i); continue; }
-        if (t->kind == TABLE_BY_VALUE) t->index->byValue.emplace(valueEntry(t, i)->key, i);
-        if (t->kind == TABLE_BY_NAME) t->index->byName.emplace(nameOf(nameEntry(t, i)->name), i);
+        if (t->kind == TABLE_UNKEYED) continue;
+        intptr_t key = t->kind == TABLE_BY_NAME ? (intptr_t)nameEntry(t, i)->name : valueEntry(t, i)->key;
+        if (indexLookup(t, key) < 0) indexAdd(t, key, i);
     }
 }
 
@@ -75,16 +173,9 @@ int tableInit(KeyedTable *t, int elementSize, int kind)
 
 static int findSlot(const KeyedTable *t, intptr_t key)
 {
-    if (!t->index) return -1;
-    if (t->kind == TABLE_BY_VALUE) {
-        auto it = t->index->byValue.find(key);
-        return it == t->index->byValue.end() ? -1 : it->second;
-    }
-    if (t->kind == TABLE_BY_NAME && key) {
-        auto it = t->index->byName.find(nameOf((const char *)key));
-        return it == t->index->byName.end() ? -1 : it->second;
-    }
-    return -1;
+    if (t->kind == TABLE_UNKEYED || (t->kind == TABLE_BY_NAME && !key)) return -1;
+    int64_t b = indexLookup(t, key);
+    return b < 0 ? -1 : t->index->buckets[(size_t)b].slot;
 }
 
 static int grow(KeyedTable *t)
@@ -127,15 +218,16 @@ void *tableInsert(KeyedTable *t, intptr_t key)
     }
     if (t->kind == TABLE_BY_NAME) {
         NameKey *e = nameEntry(t, slot);
-        std::string name = nameOf((const char *)key);
+        size_t n = strnlen((const char *)key, TABLE_NAME_MAX);
         e->inUse = 1;
-        memcpy(e->name, name.c_str(), name.size() + 1);
-        ix->byName[name] = slot;
+        memcpy(e->name, (const char *)key, n);
+        e->name[n] = '\0';
+        indexAdd(t, key, slot);
     } else {
         ValueKey *e = valueEntry(t, slot);
         e->inUse = 1;
         e->key = key;
-        if (t->kind == TABLE_BY_VALUE) ix->byValue[key] = slot;
+        if (t->kind == TABLE_BY_VALUE) indexAdd(t, key, slot);
     }
     t->count++;
     return element(t, slot);
@@ -151,15 +243,15 @@ void *tableFind(KeyedTable *t, intptr_t key)
 int tableRemove(KeyedTable *t, intptr_t key)
 {
     if (!t || key <= 0 || !t->data || t->elementSize <= 0 || t->kind == TABLE_UNKEYED) return 0;
-    int slot = findSlot(t, key);
-    if (slot < 0) return 0;
+    int64_t bucket = t->kind == TABLE_BY_NAME && !key ? -1 : indexLookup(t, key);
+    if (bucket < 0) return 0;
+    int slot = t->index->buckets[(size_t)bucket].slot;
+    t->index->buckets[(size_t)bucket].slot = -1; // tombstone
     if (t->kind == TABLE_BY_VALUE) {
         valueEntry(t, slot)->inUse = 0;
         valueEntry(t, slot)->key = 0;
-        t->index->byValue.erase(key);
     } else {
         nameEntry(t, slot)->inUse = 0;
-        t->index->byName.erase(nameOf((const char *)key));
     }
     indexPushFree(t->index, slot);
     t->count--;
