@@ -1,0 +1,49 @@
+// Composition of every data path. appPath and modelPath each own two
+// buffers and flip between them, so one result survives one further call.
+#include "app/app.h"
+#include <cstdio>
+
+struct PathBuffers {
+    char text[2][APP_PATH_MAX];
+    int selector;
+};
+
+static PathBuffers gAppPaths;
+static PathBuffers gModelPaths;
+
+// Flips the selector and writes base/folder[/name] into the buffer it now
+// names. A null folder or a path that would be cut gives "".
+static const char *pathCompose(PathBuffers *b, const char *base, const char *folder,
+                               const char *name)
+{
+    b->selector ^= 1;
+    char *out = b->text[b->selector];
+    out[0] = 0;
+    if (!folder) return out;
+    int n = name ? snprintf(out, APP_PATH_MAX, "%s/%s/%s", base, folder, name)
+                 : snprintf(out, APP_PATH_MAX, "%s/%s", base, folder);
+    if (n < 0 || n >= APP_PATH_MAX) out[0] = 0; // a cut path names another file
+    return out;
+}
+
+const char *appPath(const char *folder, const char *name)
+{
+    return pathCompose(&gAppPaths, gApp.appFolder, folder, name);
+}
+
+const char *modelPath(const char *folder, const char *name)
+{
+    return pathCompose(&gModelPaths, gApp.modelFolder, folder, name);
+}
+
+const char *uiPath(const char *name) { return appPath(gApp.uiFolder, name); }
+const char *audioPath(const char *name) { return appPath("audio", name); }
+const char *kitPath(const char *name) { return modelPath(KIT_FOLDER, name); }
+
+const char *kitIconPath(const char *name)
+{
+    char icon[APP_ICON_NAME_MAX];
+    int n = snprintf(icon, sizeof icon, "%s/%s.tga", "glui", name ? name : "");
+    if (!name || n < 0 || n >= (int)sizeof icon) return appPath(nullptr, nullptr);
+    return appPath(KIT_FOLDER, icon);
+}

@@ -1,0 +1,61 @@
+// The process entry and the start-up sequence up to the kit scripts.
+// Places marked [window] are the steps that need the renderer, the toolkit
+// window or the screens; they are wired in where they stand.
+#include "app/app.h"
+#include "script/script.h"
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#define APP_NOTICE "an interactive 3-D model kit"
+
+void appStart(int argc, char **argv)
+{
+    // 1. Zero fill and start values.
+    appResetState(&gApp);
+    // 2. The file layer's handle table.
+    fileInit();
+    // 3. The command line.
+    appScanCommandLine(&gApp, argc, argv);
+    // 4. The mobile layout never shows the splash screen.
+    if (gApp.mobileLayout) {
+        printf("iOS mode enabled\n");
+        gApp.splashPanel = nullptr;
+    }
+    // 5. [window] applyRenderDefaults(): the render choices of the mode bar.
+    // 6. [window] renderInit(): the renderer state.
+    // 7. [window] gluiInit("Velmora", gApp.width, gApp.height, gApp.fullScreen,
+    //    appEvent): the window exists from here on.
+    // 8. [window] viewSetZoomLimits(0.6f, 2.0f).
+    // 9. The data folders.
+    strcpy(gApp.uiFolder, "ui");
+    strcpy(gApp.appFolder, ".");
+    strcpy(gApp.modelFolder, ".");
+    // 10. [window] gluiGetWindowSize: the real window size into width, height.
+    // 11. The folder lines.
+    printf("App folder %s\n", gApp.appFolder);
+    printf("Model folder %s\n", gApp.modelFolder);
+    // 12. Without the kit's database.tcl there is nothing to show.
+    char folder[APP_PATH_MAX];
+    strcpy(folder, kitPath(nullptr));
+    if (!kitDataPresent(folder)) {
+        kitPrintMissing(stdout, folder);
+        exit(1);
+    }
+    // 13, 14. database.tcl, custom.tcl, actions.tcl, then the delay scale.
+    kitReadScripts(&gApp.kit, folder);
+}
+
+int appMain(int argc, char **argv)
+{
+    printf("%s (%s) v%s %s\n", APP_PRODUCT, KIT_TITLE, APP_VERSION, APP_NOTICE);
+    printf("\nLeft mouse = Rotate\nMiddle mouse = Pan\nRight mouse = Zoom\n");
+    appStart(argc, argv);
+    // [window] buildSplash(); buildMainScreen();
+    // Progress after the screens and before the first part list.
+    loadProgress();
+    // [window] startOver(): the current mode starts at the kit's root.
+    // [window] gluiMainLoop(): does not return.
+    printf("%s: the window is not built in this version\n", APP_PRODUCT);
+    return 0;
+}

@@ -1,0 +1,118 @@
+// Kit assembly: the kit tree and action records, the readers of the three
+// kit scripts, tree queries and the saved-progress layout.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+
+struct Widget; // a toolkit widget (glui); the kit only keeps the reference
+
+// The kit this edition carries: its title and its data folder name.
+#define KIT_TITLE "Orvalo"
+#define KIT_FOLDER "orvalo"
+
+enum {
+    KIT_NAME_MAX = 64,    // display name field (63 characters and a zero)
+    KIT_FILE_MAX = 256,   // file names, parents and targets: a whole script token
+    KIT_ACTION_MAX = 16,  // slots of the action table
+    KIT_AMOUNT_MAX = 8    // numbers of one move line
+};
+
+// One record of the kit tree: a single part, or a group of sub-parts.
+struct KitPart {
+    char name[KIT_NAME_MAX];    // display name from the braces; stored only
+    char file[KIT_FILE_MAX];    // base name of models and icon; findPart key
+    char parent[KIT_FILE_MAX];  // file name of the group it was read into
+    Widget *listWidget;         // icon in the part list now shown, or null
+    float scatter[3];           // random displacement at selection
+    int32_t inPlace;            // 1 once put in place
+    int32_t model;              // model id while its group is shown, 0 none
+    int32_t count;              // declared number of direct sub-parts
+    KitPart *first;             // first direct sub-part
+    KitPart *next;              // next record with the same parent
+    KitPart *made;              // the record made before this one (kitFree)
+};
+
+// Kinds of move lines.
+enum { KIT_XYZ = 1, KIT_TXYZ = 2, KIT_AXIS = 3, KIT_ALSO = 4, KIT_NOREVERSE = 5, KIT_MOVE = 6 };
+
+// One move of a play-mode action.
+struct KitMove {
+    int32_t kind;                   // KIT_XYZ .. KIT_MOVE
+    int32_t phase;                  // 1 rest at start, 2 forward, 3 rest at end, 4 back
+    float amounts[KIT_AMOUNT_MAX];  // the line's numbers in order, the rest 0
+    float lastTime;                 // ms of the last update
+    float progress;                 // 0 at the start, 1 at the end
+    float delayClock;               // share of the current delay passed
+    float forwardDelay;             // wait before running forward
+    float backDelay;                // wait before running back
+    char target[KIT_FILE_MAX];      // model or model piece moved
+    KitMove *next;                  // next move of the same action
+};
+
+// Everything the kit script readers fill, and the reader's own state, which
+// the three files share. The application embeds one of these.
+struct KitState {
+    KitPart *root;                        // first record of database.tcl
+    int32_t actionCount;                  // actions that received a move
+    KitMove *actions[KIT_ACTION_MAX];     // first move of each action
+    // reader state: set by kitInit, carried from file to file
+    char currentParent[KIT_FILE_MAX];     // group that takes the next record
+    int32_t actionIndex;                  // -1 before the first header
+    KitMove *lastMove;                    // move most recently made
+    float pendingDelays[4];               // from a delay line, for the next line
+    KitPart *made;                        // newest record, linked by made
+    int32_t madeCount;                    // records made, linked or not
+};
+
+// Start values of the kit state: empty tree and table, current parent
+// "root", action index -1. Nothing is allocated.
+void kitInit(KitState *kit);
+// Frees every record and move of the kit and starts it afresh (kitInit).
+void kitFree(KitState *kit);
+
+// LineScript callbacks for database.tcl, custom.tcl and actions.tcl; the
+// context is the KitState. Lines of no known shape are ignored.
+void kitReadDatabase(void *context);
+void kitReadCustom(void *context);
+void kitReadActions(void *context);
+
+// The record with this file name ("root" always answers the root), first
+// in pre-order; null when there is none.
+KitPart *findPart(KitState *kit, const char *file);
+// 1 when the part is single (count 0) or has exactly count direct members.
+int groupFull(const KitPart *part);
+// Number of direct members; of direct members not in place. 0 for null.
+int countMembers(const KitPart *part);
+int countUnplaced(const KitPart *part);
+// Scales each move's delays by 1 / the largest of |amount 0..2| (when above
+// 0), for the actions below the action count.
+void normaliseDelays(KitState *kit);
+
+// Composes folder/name into out (1024 bytes): 1, or 0 (empty text) when the
+// path does not fit or an argument is null.
+int kitJoinPath(char *out, const char *folder, const char *name);
+// 1 when folder/database.tcl can be opened for reading.
+int kitDataPresent(const char *folder);
+// Prints the missing-data lines for the kit folder: the title line and
+// the path of database.tcl.
+void kitPrintMissing(FILE *out, const char *folder);
+// Reads database.tcl, custom.tcl and actions.tcl of the folder in this
+// order into the kit, then normaliseDelays. Missing files are skipped.
+void kitReadScripts(KitState *kit, const char *folder);
+
+// Records in tree order (post-order: sub-parts, the record, the next
+// sibling; the root last). Writes at most max pointers; answers the total.
+int kitTreeOrder(KitState *kit, KitPart **out, int max);
+
+// Saved progress bytes of the kit at this difficulty: version 1, checksum,
+// difficulty, the in-place flags in tree order without the root's. A new
+// buffer (free() it) of n + 2 bytes; null for an empty kit.
+uint8_t *kitProgressBytes(KitState *kit, int difficulty, long *size);
+// Applies saved progress bytes: 1 when used (difficulty and flags set), 0
+// when refused (shorter than 3 bytes, version not 1, checksum wrong,
+// difficulty above 3, a used flag above 1); then nothing changes.
+int kitProgressApply(KitState *kit, const uint8_t *bytes, long size, int32_t *difficulty);
+// Writes the kit's progress to path through the durable fileSave: 1 or 0.
+int kitSaveProgress(KitState *kit, int difficulty, const char *path);
+// Reads and applies the progress file at path: 1 used, 0 ignored.
+int kitLoadProgress(KitState *kit, const char *path, int32_t *difficulty);

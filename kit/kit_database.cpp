@@ -1,0 +1,118 @@
+// Readers of database.tcl (the parts tree) and custom.tcl (read, unused).
+#include "kit/kit.h"
+#include "glui/glui_util.h"
+#include "script/script.h"
+#include <cstdlib>
+#include <cstring>
+
+enum { NAME_BUILD_MAX = 1024 }; // a whole script line
+
+// Appends text to the name being built, cut to fit the buffer.
+static void kitAppendName(char *name, const char *text)
+{
+    size_t used = strlen(name);
+    size_t room = NAME_BUILD_MAX - 1 - used;
+    size_t add = strlen(text);
+    if (add > room) add = room;
+    memcpy(name + used, text, add);
+    name[used + add] = 0;
+}
+
+static int kitEndsWithBrace(const char *text)
+{
+    size_t n = strlen(text);
+    return n > 0 && text[n - 1] == '}';
+}
+
+// Builds the display name from token 1 on: the first word without its
+// opening brace, then the next words joined by single spaces, until a token
+// ends with "}". Answers the index of the token that closed the name, or -1
+// when no token on the line closes it.
+static int kitReadDisplayName(char *name)
+{
+    name[0] = 0;
+    int count = scriptTokenCount();
+    const char *word = scriptTokenText(1);
+    if (!word) return -1;
+    kitAppendName(name, word + 1);
+    int last = 1;
+    // The closing test looks at the token itself, so a name cut to fit the
+    // buffer still ends at the right token.
+    const char *closer = word + 1;
+    while (!kitEndsWithBrace(closer)) {
+        last++;
+        if (last >= count) return -1;
+        closer = scriptTokenText(last);
+        // A bare "{" leaves the name empty: no space before its first word.
+        if (name[0]) kitAppendName(name, " ");
+        kitAppendName(name, closer);
+    }
+    size_t n = strlen(name);
+    if (n > 0 && name[n - 1] == '}') name[n - 1] = 0;
+    return last;
+}
+
+static KitPart *kitNewPart(KitState *kit, const char *name, const char *file, int count)
+{
+    KitPart *part = (KitPart *)calloc(1, sizeof(KitPart));
+    if (!part) return nullptr;
+    gluiCopyStringN(name, part->name, KIT_NAME_MAX);
+    gluiCopyStringN(file, part->file, KIT_FILE_MAX);
+    gluiCopyStringN(kit->currentParent, part->parent, KIT_FILE_MAX);
+    part->count = count;
+    part->made = kit->made;
+    kit->made = part;
+    kit->madeCount++;
+    return part;
+}
+
+static void kitAppendMember(KitPart *group, KitPart *part)
+{
+    KitPart **end = &group->first;
+    while (*end) end = &(*end)->next;
+    *end = part;
+}
+
+// Links a new record into the group named by the current parent and climbs
+// back up while groups are full.
+static void kitLinkPart(KitState *kit, KitPart *part)
+{
+    KitPart *group = findPart(kit, kit->currentParent);
+    if (!group) return; // the record stays unlinked
+    kitAppendMember(group, part);
+    // Duplicate file names could make the climb revisit records; it can never
+    // need more steps than there are records.
+    for (int steps = 0; groupFull(group) && steps <= kit->madeCount; steps++) {
+        KitPart *up = findPart(kit, group->parent);
+        if (!up) break;
+        group = up;
+        gluiCopyStringN(group->file, kit->currentParent, KIT_FILE_MAX);
+        if (!strcmp(group->parent, "root")) break;
+    }
+}
+
+void kitReadDatabase(void *context)
+{
+    KitState *kit = (KitState *)context;
+    if (!kit) return;
+    if (scriptTokenIs("set", 0)) return;
+    if (!scriptTokenIs("{", 0) || scriptTokenCount() < 2) return;
+
+    char name[NAME_BUILD_MAX];
+    int closed = kitReadDisplayName(name);
+    if (closed < 0) return; // display name not closed on this line
+    const char *file = scriptTokenText(closed + 1);
+    if (!file) return;      // no file name: nothing to load or find
+    int count = scriptTokenInt(closed + 14);
+
+    KitPart *part = kitNewPart(kit, name, file, count);
+    if (!part) return;
+    if (!kit->root) kit->root = part;
+    else kitLinkPart(kit, part);
+    if (part->count > 0) gluiCopyStringN(part->file, kit->currentParent, KIT_FILE_MAX);
+}
+
+void kitReadCustom(void *context)
+{
+    (void)context; // custom.tcl is read and changes nothing
+}

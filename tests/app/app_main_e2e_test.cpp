@@ -1,0 +1,68 @@
+// The velmora program started in a temporary folder: without the kit's
+// data it says so and exits 1; with it, it reads the kit and exits 0 while
+// the window is not built.
+#include "tests/support/temp_dir.h"
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+namespace {
+
+struct RunResult {
+    int code;
+    std::string out;
+};
+
+RunResult runVelmora(const std::string &dir, const std::string &args)
+{
+    std::string command = "cd '" + dir + "' && '" VELMORA_BIN "' " + args + " >out.txt 2>err.txt";
+    int status = system(command.c_str());
+    RunResult r;
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = testReadFile(dir + "/out.txt");
+    return r;
+}
+
+const std::string kBanner = "Velmora (Orvalo) v6.2 an interactive 3-D model kit\n"
+                            "\nLeft mouse = Rotate\nMiddle mouse = Pan\nRight mouse = Zoom\n";
+const std::string kFolders = "App folder .\nModel folder .\n";
+
+TEST(VelmoraMain, MissingKitDataExitsOne)
+{
+    std::string dir = testTempDir();
+    RunResult r = runVelmora(dir, "");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, kBanner + kFolders +
+                         "Orvalo data files are not found...\n./orvalo/database.tcl\n");
+    // An orvalo folder without database.tcl is missing data too.
+    ASSERT_EQ(mkdir((dir + "/orvalo").c_str(), 0755), 0);
+    ASSERT_TRUE(testWriteFile(dir + "/orvalo/actions.tcl", "{ A a 1\n"));
+    EXPECT_EQ(runVelmora(dir, "-iphone").code, 1);
+}
+
+TEST(VelmoraMain, DeviceOptionPrintsTheMobileLine)
+{
+    std::string dir = testTempDir();
+    RunResult r = runVelmora(dir, "-iphone");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out.substr(0, kBanner.size() + 17), kBanner + "iOS mode enabled\n");
+}
+
+TEST(VelmoraMain, WithKitDataReadsItAndStops)
+{
+    std::string dir = testTempDir();
+    ASSERT_EQ(mkdir((dir + "/orvalo").c_str(), 0755), 0);
+    ASSERT_TRUE(testWriteFile(dir + "/orvalo/database.tcl",
+                              "{ {Root} top 0 0 0 0 0 0 0 0 0 0 0 0 1 }\n"
+                              "{ {A} a 0 0 0 0 0 0 0 0 0 0 0 0 0 }\n"));
+    ASSERT_TRUE(testWriteFile(dir + "/orvalo/saved_state.dat", std::string("\x01\x01\x00\x01", 4)));
+    RunResult r = runVelmora(dir, "-window");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, kBanner + kFolders + "Velmora: the window is not built in this version\n");
+    // Reading progress never writes it.
+    EXPECT_EQ(testReadFile(dir + "/orvalo/saved_state.dat"), std::string("\x01\x01\x00\x01", 4));
+}
+
+} // namespace
