@@ -90,14 +90,7 @@ int gluiOpenTGA(const char *path)
     }
     texturesCreate();
     const char *message = nullptr;
-#ifdef VELMORA_NO_TGA_READER
-    TgaImage *image = nullptr;
-    static char noReader[GLUI_MESSAGE_MAX + 1];
-    snprintf(noReader, sizeof noReader, "cannot open TGA file: %s", path);
-    message = noReader;
-#else
     TgaImage *image = gluiReadTGAPath(path, &message);
-#endif
     if (!image) {
         gluiMessage(message ? message : "TGA read failed");
         return 0;
@@ -105,9 +98,7 @@ int gluiOpenTGA(const char *path)
     uint8_t *pixels = image->pixels;
     int width = image->width, height = image->height;
     image->pixels = nullptr;
-#ifndef VELMORA_NO_TGA_READER
     gluiFreeTGA(image);
-#endif
     return textureRegister("gluiOpenTGA", width, height, 0, pixels);
 }
 
