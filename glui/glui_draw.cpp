@@ -125,21 +125,37 @@ void gluiDrawWidget(Widget *widget)
     glPopMatrix();
 }
 
+// The overlay of one panel list with the fly-in stepped at now.
+static void drawWidgetsAt(Widget *first, float now)
+{
+    gluiAnimateWidgetsAt(first, now);
+    for (Widget *w = first; w; w = w->next) gluiDrawWidget(w);
+}
+
+static void drawPanelAt(Panel *panel, float now)
+{
+    if (!panel || !panel->visible) return;
+    gluiSetDrawOffset(panel->scrollX, panel->scrollY);
+    drawWidgetsAt(panel->widgets, now);
+    gluiSetDrawOffset(0, 0);
+}
+
 void gluiDrawWidgets(Widget *first)
 {
-    gluiAnimateWidgets(first);
-    for (Widget *w = first; w; w = w->next) gluiDrawWidget(w);
+    drawWidgetsAt(first, gluiTime());
 }
 
 void gluiDrawPanel(Panel *panel)
 {
-    if (!panel || !panel->visible) return;
-    gluiSetDrawOffset(panel->scrollX, panel->scrollY);
-    gluiDrawWidgets(panel->widgets);
-    gluiSetDrawOffset(0, 0);
+    drawPanelAt(panel, gluiTime());
+}
+
+void gluiDrawPanelsAt(Panel *first, float now)
+{
+    for (Panel *p = first; p; p = p->next) drawPanelAt(p, now);
 }
 
 void gluiDrawPanels(Panel *first)
 {
-    for (Panel *p = first; p; p = p->next) gluiDrawPanel(p);
+    gluiDrawPanelsAt(first, gluiTime());
 }

@@ -20,6 +20,7 @@ void gluiUnloadFont(int slot);
 int gluiSelectFont(int slot);
 // 1 when the slot is loaded (its scale is set), else 0.
 int gluiSetFontScale(int slot, float x, float y, float z);
+// Sets where the next text is drawn (window pixels, y downward).
 void gluiSetTextPosition(float x, float y, float z);
 // 1 left, 2 right, 3 centred on x; other values draw as left.
 void gluiSetTextAlignment(int alignment);

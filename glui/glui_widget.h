@@ -101,14 +101,19 @@ Widget *gluiWidgetAt(int x, int y);
 // path that cannot be opened leaves the texture id 0 (untextured); a null
 // second path makes the alternate image the same texture as the image.
 
+// Image (kind 0): shows its picture, has no callback.
 Widget *gluiNewImage(Panel *panel, const char *name, int x, int y, int depth,
                      int width, int height, const char *image);
+// Button (kind 1): runs the callback when activated.
 Widget *gluiNewButton(Panel *panel, const char *name, int x, int y, int depth,
                       int width, int height, const char *image,
                       const char *alternate, GluiCallback callback);
+// Radio (kind 2): activation selects it and deselects its group in every
+// panel; the group name is copied.
 Widget *gluiNewRadio(Panel *panel, const char *group, const char *name, int x,
                      int y, int depth, int width, int height, const char *image,
                      const char *alternate, GluiCallback callback, int state);
+// Toggle (kind 3): activation inverts its state.
 Widget *gluiNewToggle(Panel *panel, const char *name, int x, int y, int depth,
                       int width, int height, const char *image,
                       const char *alternate, GluiCallback callback, int state);
@@ -128,13 +133,17 @@ Widget *gluiFindWidgetIn(const char *name, const char *panelName);
 int gluiActivateWidget(const char *name);
 // 1 when the widget exists and its state is non-zero, else 0.
 int gluiIsSelected(const char *name);
+// Shows (1) or hides (0) a widget; the panel is not laid out again.
 void gluiShowWidget(Widget *widget, int visible);
+// Sets the opacity (below 1.0 the widget is blended).
 void gluiSetAlpha(Widget *widget, float alpha);
 // Sets x, y and depth as given (no clamping, no new layout).
 void gluiSetPosition(Widget *widget, int x, int y, int depth);
 // Copies x, y and depth out (null outputs are skipped): 1, or 0 for null.
 int gluiGetPosition(Widget *widget, int *x, int *y, int *depth);
+// 1: the widget acts already when the mouse button goes down.
 void gluiSetPressAction(Widget *widget, int flag);
+// 1: the widget counts in the layout and moves with the panel's scroll.
 void gluiSetInLayout(Widget *widget, int flag);
 // Replaces the text with a copy of the new one (null clears it).
 void gluiSetText(Widget *widget, const char *text);
@@ -154,6 +163,8 @@ void gluiSetMotion(Widget *widget, float offsetX, float offsetY, float damping);
 void gluiSetDrawOffset(int x, int y);
 // Draws every visible panel from first on, in list order.
 void gluiDrawPanels(Panel *first);
+// The same with the fly-in stepped at an explicit time now (tests).
+void gluiDrawPanelsAt(Panel *first, float now);
 // Draws one visible panel's widgets with its scroll as the draw offset.
 void gluiDrawPanel(Panel *panel);
 // One fly-in step for the list, then every widget in list order.

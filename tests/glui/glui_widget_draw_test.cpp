@@ -169,6 +169,32 @@ TEST_F(Overlay, HiddenPanelDrawsNothingAndItsFlyInWaits)
     EXPECT_RGB(at(70, 70), 0, 0, 0);
 }
 
+// Leftmost red column of row y (window coordinates), or -1.
+static int redLeft(int y)
+{
+    for (int x = 0; x < W; x++)
+        if (testNear(testPixel(x, H - 1 - y), 255, 0, 0, 20)) return x;
+    return -1;
+}
+
+TEST_F(Overlay, FlyInSettlesFrameByFrame)
+{
+    std::string red = solid("red.tga", RED);
+    Panel *p = gluiNewPanel("p", 0, 0, 0, W, H);
+    Widget *w = gluiNewImage(p, "w", 250, 100, 0, 40, 40, red.c_str());
+    gluiSetMotion(w, -200.0f, 0.0f, 0.5f);
+    // Frames 100 ms apart: at -200 (first step does not move), -100, -50.
+    const int expected[] = {50, 150, 200, 225, 237, 244, 247, 250};
+    float now = 20000.0f;
+    for (int left : expected) {
+        clear(0, 0, 0);
+        gluiDrawPanelsAt(gluiPanelList(), now);
+        EXPECT_NEAR(redLeft(120), left, 1) << "at " << now;
+        now += 100.0f;
+    }
+    EXPECT_EQ(w->offsetX, 0.0f);
+}
+
 TEST_F(Overlay, UntexturedWidgetDrawsWhite)
 {
     Panel *p = gluiNewPanel("p", 0, 0, 0, W, H);
