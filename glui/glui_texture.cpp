@@ -118,19 +118,23 @@ int gluiSetInvisibleColorTGA(int id, float red, float green, float blue)
 {
     if (!textureCheck("gluiSetInvisibleColorTGA", id)) return 0;
     TextureEntry *src = textureFind(id);
-    uint8_t key[3] = {(uint8_t)(int)(red * 255.0f), (uint8_t)(int)(green * 255.0f),
-                      (uint8_t)(int)(blue * 255.0f)};
+    uint8_t keyBytes[3] = {(uint8_t)(int)(red * 255.0f), (uint8_t)(int)(green * 255.0f),
+                           (uint8_t)(int)(blue * 255.0f)};
     size_t count = (size_t)src->width * (size_t)src->height;
     uint8_t *pixels = (uint8_t *)malloc(count > 0 ? count * 4 : 1);
     if (!pixels) return textureFail("gluiSetInvisibleColorTGA", "out of memory");
+    // An RGBA source (a keyed copy keyed again) is read at its own stride
+    // and keeps the pixels it already made transparent.
     const uint8_t *in = src->pixels;
+    size_t stride = src->hasAlpha ? 4 : 3;
     for (size_t i = 0; i < count; i++) {
-        const uint8_t *s = in + i * 3;
+        const uint8_t *s = in + i * stride;
         uint8_t *d = pixels + i * 4;
         d[0] = s[0];
         d[1] = s[1];
         d[2] = s[2];
-        d[3] = (s[0] == key[0] && s[1] == key[1] && s[2] == key[2]) ? 0 : 255;
+        int key = s[0] == keyBytes[0] && s[1] == keyBytes[1] && s[2] == keyBytes[2];
+        d[3] = key || (stride == 4 && s[3] == 0) ? 0 : 255;
     }
     // The insertion may move entries: nothing of src is used past this point.
     return textureRegister("gluiSetInvisibleColorTGA", src->width, src->height, 1, pixels);

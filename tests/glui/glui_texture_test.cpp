@@ -109,6 +109,16 @@ TEST_F(Textures, ColourKeyingClearsExactlyTheKeyPixels)
             }
         EXPECT_EQ(gluiCloseTGA(keyed), 1);
     }
+    // Keying a keyed copy again keeps what it had made transparent.
+    int black = gluiSetInvisibleColorTGA(id, 0, 0, 0);
+    int both = gluiSetInvisibleColorTGA(black, 0.5f, 0.5f, 0.5f);
+    const unsigned char *p = gluiTexturePixels(both);
+    ASSERT_NE(p, nullptr);
+    const int alphaBoth[2][4] = {{0, 255, 0, 255}, {255, 0, 0, 0}};
+    for (int i = 0; i < 8; i++) EXPECT_EQ(p[i * 4 + 3], alphaBoth[i / 4][i % 4]) << i;
+    EXPECT_EQ(p[3 * 4], 128); // colours are kept at the RGBA stride
+    EXPECT_EQ(gluiCloseTGA(both), 1);
+    EXPECT_EQ(gluiCloseTGA(black), 1);
     EXPECT_EQ(gluiTextureCount(), 1); // the source stays registered
     EXPECT_EQ(gluiCloseTGA(id), 1);
 }
