@@ -1,15 +1,156 @@
-// velmora-check model mode (replaced by the model work).
+// velmora-check model mode: loads a model file through the model reader and
+// prints what it holds as one JSON document.
 #include "tools/check/check.h"
+#include "tools/check/check_json.h"
+#include "model/model.h"
+#include <charconv>
 #include <cstdio>
+#include <cstdlib>
 
-int checkModel(const char *, const char *)
+// Floats are written with the fewest digits that give the float back.
+static void writeFloat(JsonWriter &json, float value)
 {
-    fprintf(stderr, "velmora-check: model mode is not built yet\n");
-    return 2;
+    char text[32];
+    std::to_chars_result r = std::to_chars(text, text + sizeof text - 1, value);
+    *r.ptr = 0;
+    json.number(strtod(text, nullptr));
 }
 
-int checkModelLoads(const char *, const char *, std::string *error)
+static void writeVector(JsonWriter &json, const float *v, int n)
 {
-    if (error) *error = "model mode is not built yet";
-    return 0;
+    json.beginArray();
+    for (int i = 0; i < n; i++) writeFloat(json, v[i]);
+    json.endArray();
+}
+
+static void writeBox(JsonWriter &json, const float box[2][3])
+{
+    json.beginArray();
+    writeVector(json, box[0], 3);
+    writeVector(json, box[1], 3);
+    json.endArray();
+}
+
+static void writeImages(JsonWriter &json, Layer *layer)
+{
+    json.beginArray();
+    intptr_t set;
+    for (LayerImage *image = (LayerImage *)tableFirst(&layer->images, &set); image;
+         image = (LayerImage *)tableNext(&layer->images, &set)) {
+        json.beginObject();
+        json.key("set"); json.number((long long)set);
+        json.key("mode"); json.number(image->mode);
+        json.key("file"); json.string(image->main.file);
+        json.key("s_axis"); json.number(image->sAxis);
+        json.key("t_axis"); json.number(image->tAxis);
+        json.key("amount"); writeFloat(json, image->amount);
+        json.key("keying"); json.number(image->keying);
+        json.key("uvees"); json.number(tableCount(&image->uvees));
+        json.endObject();
+    }
+    json.endArray();
+}
+
+static void writeLayers(JsonWriter &json, Model *model)
+{
+    json.beginArray();
+    for (Layer *layer = (Layer *)tableFirst(&model->layers, nullptr); layer;
+         layer = (Layer *)tableNext(&model->layers, nullptr)) {
+        json.beginObject();
+        json.key("name"); json.string(layer->name);
+        json.key("colour"); writeVector(json, layer->colour, 4);
+        json.key("single_sided"); json.number(layer->singleSided);
+        json.key("mirrored"); json.number(layer->mirrored);
+        json.key("mirror_axis"); json.number(layer->mirrorAxis);
+        json.key("transparent"); json.number(layer->transparent);
+        json.key("polygons"); json.number(tableCount(&layer->polygons));
+        json.key("lines"); json.number(tableCount(&layer->lines));
+        json.key("box"); writeBox(json, layer->box);
+        json.key("images"); writeImages(json, layer);
+        json.endObject();
+    }
+    json.endArray();
+}
+
+static void writeJoints(JsonWriter &json, Model *model)
+{
+    json.beginArray();
+    for (Joint *joint = (Joint *)tableFirst(&model->joints, nullptr); joint;
+         joint = (Joint *)tableNext(&model->joints, nullptr)) {
+        json.beginObject();
+        json.key("name"); json.string(joint->name);
+        json.key("parent"); json.string(joint->parent);
+        json.key("weights"); json.number(tableCount(&joint->weights));
+        json.endObject();
+    }
+    json.endArray();
+}
+
+static void writeModel(JsonWriter &json, Model *model);
+
+static void writeChildren(JsonWriter &json, Model *model)
+{
+    json.beginArray();
+    for (int i = 0; i < model->children.capacity; i++) {
+        ChildLink *link = (ChildLink *)tableAt(&model->children, i, 0);
+        if (!link) continue;
+        json.beginObject();
+        json.key("name"); json.string(link->name);
+        json.key("translation"); writeVector(json, link->translation, 3);
+        json.key("scale"); writeVector(json, link->scale, 3);
+        json.key("model");
+        if (link->model) writeModel(json, link->model);
+        else json.null();
+        json.endObject();
+    }
+    json.endArray();
+}
+
+static void writeModel(JsonWriter &json, Model *model)
+{
+    int triangles = 0;
+    modelTriangleStats(model, &triangles, nullptr, nullptr, nullptr);
+    json.beginObject();
+    json.key("id"); json.number(model->id);
+    json.key("name"); json.string(model->name);
+    json.key("folder"); json.string(model->folder);
+    json.key("version"); writeFloat(json, model->version);
+    json.key("points"); json.number(modelPointCount(model));
+    json.key("bounds"); writeBox(json, model->bounds);
+    json.key("layers"); writeLayers(json, model);
+    json.key("joints"); writeJoints(json, model);
+    json.key("children"); writeChildren(json, model);
+    json.key("collide"); json.number(tableCount(&model->collide));
+    json.key("triangles"); json.number(triangles);
+    json.key("vertex_total"); json.number(modelVertexTotal(model));
+    json.endObject();
+}
+
+int checkModel(const char *file, const char *folder)
+{
+    Model *model = modelLoad(file, folder);
+    JsonWriter json(stdout);
+    json.beginObject();
+    json.key("ok"); json.boolean(model != nullptr);
+    json.key("error"); json.string(modelLastError());
+    json.key("model");
+    if (model) writeModel(json, model);
+    else json.null();
+    json.endObject();
+    json.newline();
+    int code = model ? 0 : 1;
+    modelFree(model);
+    return code;
+}
+
+int checkModelLoads(const char *file, const char *folder, std::string *error)
+{
+    Model *model = modelLoad(file, folder);
+    if (error) {
+        const char *text = modelLastError();
+        *error = text ? text : "";
+    }
+    if (!model) return 0;
+    modelFree(model);
+    return 1;
 }
