@@ -147,6 +147,16 @@ TEST_F(KitActions, DelaysApplyToTheNextSignificantLineOnly)
     EXPECT_EQ(m, nullptr);
 }
 
+TEST_F(KitActions, SetAndHeaderLinesKeepThePendingDelays)
+{
+    // Both end their line before the delays are cleared, so a delay written
+    // just above a header reaches the header's first move.
+    read("{ delay 3 0 5 0 }\n{ A a 1\nset x 1\n{ also first }\n");
+    ASSERT_NE(kit.actions[0], nullptr);
+    EXPECT_EQ(kit.actions[0]->forwardDelay, 3.0f);
+    EXPECT_EQ(kit.actions[0]->backDelay, 5.0f);
+}
+
 TEST_F(KitActions, MoreThanSixteenHeadersNeverOverflowTheTable)
 {
     std::string text;
