@@ -1,0 +1,130 @@
+// The renderer object: creation, reset, the fixed light and material state
+// and the bracket around every frame.
+#include "render/render_local.h"
+#include "glui/glui_window.h"
+#include "platform/platform.h"
+#include "script/script.h"
+#include <cstdio>
+#include <cstring>
+
+static Renderer renderer;      // the one renderer of the process
+static int bannerPrinted;      // the start-up line is printed once per process
+static float clearColour[3];   // kept by renderSetClearColour
+
+Renderer *renderGet() { return &renderer; }
+
+// Registry, instances, child-link cache and deferred list, empty.
+static void initTables(Renderer *r)
+{
+    tableInit(&r->models, sizeof(Model *), TABLE_BY_VALUE);
+    tableInit(&r->deferred, sizeof(DeferredLayer), TABLE_UNKEYED);
+    tableInit(&r->instances, sizeof(ModelInstance), TABLE_BY_VALUE);
+    tableInit(&r->childLinks, sizeof(ChildTransform), TABLE_BY_VALUE);
+    tableInit(&r->drawLists, sizeof(RenderDrawList *), TABLE_BY_VALUE);
+}
+
+Renderer *renderInit()
+{
+    Renderer *r = &renderer;
+    fileInit();
+    memset(r, 0, sizeof *r);
+    initTables(r);
+    renderClearSelection(r);
+    r->pointColour[0] = 1.0f;
+    r->pointColour[1] = 1.0f;
+    r->pointColour[2] = 0.0f;
+    r->pointColour[3] = 1.0f;
+    r->mergeDraws = 1;
+    if (!bannerPrinted) {
+        printf("Rendering with OpenGL (direct mode)\n");
+        fflush(stdout);
+        bannerPrinted = 1;
+    }
+    gluiSetViewHooks(renderViewStart, renderSetupLights, renderViewResize);
+    renderReset(r, 1);
+    return r;
+}
+
+void renderReset(Renderer *r, int withDefaults)
+{
+    if (!r) return;
+    // 1. Close every model.
+    renderCloseAll(r);
+    // 2. Empty tables of the same kinds.
+    renderClearDrawLists(r);
+    tableFree(&r->models);
+    tableFree(&r->deferred);
+    tableFree(&r->instances);
+    tableFree(&r->childLinks);
+    tableFree(&r->drawLists);
+    initTables(r);
+    // 3. No selection; pivot and axis stay.
+    r->selectedId = 0;
+    // 4. Defaults.
+    if (withDefaults) renderDefaultSettings(r);
+    // 5. Scene bounds.
+    renderResetBounds(r, 100.0f);
+}
+
+void renderSetupLights()
+{
+    const float diffuse[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    const float ambient[4] = {0.25f, 0.25f, 0.25f, 1.0f};
+    const float specular[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    const float lightAmbient[4] = {0.1f, 0.1f, 0.1f, 1.0f};
+    const float light1Position[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 0.0f);
+    glEnable(GL_LIGHTING);
+    glLightModelf(GL_LIGHT_MODEL_LOCAL_VIEWER, 1.0f);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, lightAmbient);
+    glLightfv(GL_LIGHT1, GL_POSITION, light1Position);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_LIGHT1);
+    glDepthFunc(GL_LEQUAL);
+}
+
+void renderSetClearColour(float red, float green, float blue)
+{
+    clearColour[0] = red;
+    clearColour[1] = green;
+    clearColour[2] = blue;
+    glClearColor(red, green, blue, 0.0f);
+}
+
+const float *renderGetClearColour() { return clearColour; }
+
+void renderBeginFrame()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_BLEND);
+}
+
+void renderFinishFrame()
+{
+    glDisable(GL_CULL_FACE);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    renderDrawOverlay();
+    glFlush();
+}
+
+void renderEndFrame()
+{
+    renderFinishFrame();
+    gluiSwapBuffers();
+    platformSleepMs(30);
+}
+
+// ---- [SECTION] window hooks ----------------------------------------------------
+
+void renderViewStart(int width, int height)
+{
+    viewResetState();
+    clearColour[0] = clearColour[1] = clearColour[2] = 0.0f;
+    viewSetWindowSize(width, height);
+    viewInitExtents(width, height);
+}
+
+void renderViewResize(int width, int height) { viewSetWindowSize(width, height); }

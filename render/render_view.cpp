@@ -1,0 +1,139 @@
+// The camera: projection from the zoom and scene size, pan, zoom limits,
+// the scene offset, and the rotation accumulated in GL's model-view matrix
+// with its decaying spin.
+#include "render/render_local.h"
+#include <GL/glu.h>
+
+static Camera camera = {0.0f, 0.0f, 1.2f, 0.01f, 10.0f, 0.0f, 0, 0, {0.0f, 0.0f, 0.0f},
+                        0.0f, 0.0f, 0};
+
+Camera *viewGetCamera() { return &camera; }
+
+void viewResetState()
+{
+    camera.panX = camera.panY = 0.0f;
+    camera.zoom = 1.2f;
+    camera.zoomMin = 0.01f;
+    camera.zoomMax = 10.0f;
+    camera.offset[0] = camera.offset[1] = camera.offset[2] = 0.0f;
+}
+
+void viewInitExtents(int32_t width, int32_t height)
+{
+    if (width <= 0 || height <= 0) return;
+    camera.sceneSize = 2.0f * (float)(width < height ? width : height);
+}
+
+void viewSetWindowSize(int32_t width, int32_t height)
+{
+    camera.width = width;
+    camera.height = height;
+}
+
+void viewFitRadius(float radius) { camera.sceneSize = 2.0f * (1.05f * radius); }
+
+float viewDistance()
+{
+    float half = camera.sceneSize * 0.5f;
+    float d = camera.zoom * half;
+    if (camera.zoom < 1.0f) d = d - (1.0f - camera.zoom) * half;
+    return d;
+}
+
+float viewFarPlane()
+{
+    float d = viewDistance();
+    return d > camera.sceneSize ? 2.0f * d : 2.0f * camera.sceneSize;
+}
+
+void viewApplyProjection()
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    float d = viewDistance();
+    // A window shrunk to no height would divide by zero: use a height of 1.
+    int height = camera.height > 0 ? camera.height : 1;
+    gluPerspective(30.0, (double)camera.width / (double)height, 1.0, viewFarPlane());
+    glTranslatef(-camera.panX, -camera.panY, -d);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void viewSetOffset(float x, float y, float z)
+{
+    camera.offset[0] = x;
+    camera.offset[1] = y;
+    camera.offset[2] = z;
+}
+
+void viewApplyOffset() { glTranslatef(-camera.offset[0], -camera.offset[1], -camera.offset[2]); }
+
+void viewRotate(float turn, float tilt)
+{
+    glMatrixMode(GL_MODELVIEW);
+    if (turn != 0.0f) glRotatef(turn, 0.0f, 0.0f, 1.0f);
+    if (tilt != 0.0f) {
+        // The tilt goes in front of everything so far: about the screen's
+        // horizontal axis.
+        float m[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, m);
+        glLoadIdentity();
+        glRotatef(tilt, 1.0f, 0.0f, 0.0f);
+        glMultMatrixf(m);
+    }
+    camera.justRotated = 0;
+    if (turn != camera.spinTurn || tilt != camera.spinTilt) {
+        camera.spinTurn = turn;
+        camera.spinTilt = tilt;
+        camera.justRotated = 1;
+    }
+}
+
+void viewSpin(float decay)
+{
+    if (camera.justRotated) {
+        camera.justRotated = 0;
+        return;
+    }
+    if (camera.spinTurn == 0.0f && camera.spinTilt == 0.0f) return;
+    viewRotate(camera.spinTurn, camera.spinTilt);
+    camera.spinTurn *= decay;
+    camera.spinTilt *= decay;
+    if (camera.spinTurn < 0.01f && camera.spinTurn > -0.01f) camera.spinTurn = 0.0f;
+    if (camera.spinTilt < 0.01f && camera.spinTilt > -0.01f) camera.spinTilt = 0.0f;
+}
+
+void viewReset()
+{
+    camera.panX = camera.panY = 0.0f;
+    camera.zoom = 1.2f;
+}
+
+void viewPan(float dx, float dy)
+{
+    camera.panX = camera.panX - 5.0f * dx;
+    camera.panY = camera.panY + 5.0f * dy;
+}
+
+void viewZoom(float dz)
+{
+    camera.zoom = camera.zoom + 0.01f * dz;
+    if (camera.zoom < camera.zoomMin) camera.zoom = camera.zoomMin;
+    if (camera.zoom > camera.zoomMax) camera.zoom = camera.zoomMax;
+}
+
+float viewGetZoom() { return camera.zoom; }
+
+void viewSetZoomLimits(float minimum, float maximum)
+{
+    camera.zoomMin = minimum;
+    camera.zoomMax = maximum;
+}
+
+float *viewGetModelview(float *out)
+{
+    if (!out) return out;
+    float m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    matFromGL(m, out);
+    return out;
+}

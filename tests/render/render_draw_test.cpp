@@ -1,0 +1,352 @@
+// Drawing in a real window: colours and places, lighting, wireframe,
+// points, back faces, children, the batch fill and its overflow, the
+// camera's projection and spin, and screen projection.
+#include "tests/render/render_test_scene.h"
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+#include <cmath>
+#include <cstdio>
+
+#define OPEN_SCENE(r) \
+    Renderer *r = nullptr; \
+    if (!sceneOpen(&r)) GTEST_SKIP() << "no display"
+
+static int openFit(Renderer *r, const char *file)
+{
+    int id = renderOpenModel(r, file, nullptr);
+    sceneFit(r);
+    return id;
+}
+
+static void pixelOf(float x, float y, int *px, int *py) { sceneProject(x, y, 0, px, py); }
+
+TEST(RenderDraw, LayerColourAtItsPlaceWithAndWithoutLighting)
+{
+    OPEN_SCENE(r);
+    ASSERT_GT(openFit(r, "fixtures/quad.mod"), 0);
+    renderSetVertexColours(r, 1);
+    renderSetLighting(r, 0);
+    sceneDraw(r);
+    int x, y;
+    EXPECT_TRUE(sceneAll(SCENE_W / 2, SCENE_H / 2, 2, 255, 0, 0));
+    pixelOf(45, 45, &x, &y);
+    EXPECT_TRUE(sceneAll(x, y, 1, 255, 0, 0));
+    pixelOf(-45, -45, &x, &y);
+    EXPECT_TRUE(sceneAll(x, y, 1, 255, 0, 0));
+    pixelOf(56, 0, &x, &y);
+    EXPECT_TRUE(sceneAll(x, y, 1, 0, 0, 0));
+    pixelOf(0, -56, &x, &y);
+    EXPECT_TRUE(sceneAll(x, y, 1, 0, 0, 0));
+
+    // Lit from the viewing direction: full diffuse red plus the ambient
+    // terms (0.2 x 0.25 + 0.1 x 0.25 = 0.075) on every channel. The batch
+    // keeps normals from the fill frame, so lighting is on at the load.
+    renderCloseAll(r);
+    renderSetLighting(r, 1);
+    ASSERT_GT(openFit(r, "fixtures/quad.mod"), 0);
+    sceneDraw(r);
+    EXPECT_TRUE(sceneAll(SCENE_W / 2, SCENE_H / 2, 2, 255, 19, 19, 3));
+    // An instance marked unlit is drawn without lighting.
+    renderSelect(r, renderFindIdByName(r, "quad"));
+    renderSetSelectedLit(r, 0);
+    sceneDraw(r);
+    EXPECT_TRUE(sceneAll(SCENE_W / 2, SCENE_H / 2, 2, 255, 0, 0, 3));
+
+    // Without per-point colours the batched vertices are mid grey.
+    renderCloseAll(r);
+    renderSetLighting(r, 0);
+    renderSetVertexColours(r, 0);
+    ASSERT_GT(openFit(r, "fixtures/quad.mod"), 0);
+    sceneDraw(r);
+    EXPECT_TRUE(sceneAll(SCENE_W / 2, SCENE_H / 2, 2, 128, 128, 128, 3));
+    // ... and turning them on after the load changes nothing until the next load.
+    renderSetVertexColours(r, 1);
+    sceneDraw(r);
+    EXPECT_TRUE(sceneAll(SCENE_W / 2, SCENE_H / 2, 2, 128, 128, 128, 3));
+}
+
+TEST(RenderDraw, WireframeDrawsPolygonsAsLineStrips)
+{
+    OPEN_SCENE(r);
+    renderSetVertexColours(r, 1);
+    renderSetLighting(r, 0);
+    ASSERT_GT(openFit(r, "fixtures/five.mod"), 0);
+    int x, y;
+    sceneDraw(r);
+    pixelOf(-30, -20, &x, &y); // inside the first triangle of the strip
+    EXPECT_TRUE(sceneAll(x, y, 1, 255, 255, 255));
+
+    renderSetWireframe(r, 1);
+    sceneDraw(r);
+    EXPECT_TRUE(sceneAll(x, y, 1, 0, 0, 0));
+    pixelOf(-50, 0, &x, &y);  // first to second vertex: drawn
+    EXPECT_TRUE(sceneFind(x, y, 2, 255, 255, 255));
+    pixelOf(-25, 0, &x, &y);  // second to third vertex: drawn
+    EXPECT_TRUE(sceneFind(x, y, 2, 255, 255, 255));
+    pixelOf(-25, -50, &x, &y); // first to third vertex: not drawn
+    EXPECT_TRUE(sceneAll(x, y, 2, 0, 0, 0));
+    pixelOf(25, -50, &x, &y);  // third to fifth: not drawn either
+    EXPECT_TRUE(sceneAll(x, y, 2, 0, 0, 0));
+    renderSetWireframe(r, 0);
+}
+
+TEST(RenderDraw, PointsInYellowAndBatchedVerticesInTheirColours)
+{
+    OPEN_SCENE(r);
+    renderSetVertexColours(r, 1);
+    renderSetLighting(r, 0);
+    renderSetTriangles(r, 0);
+    renderSetPoints(r, 1);
+    int quad = openFit(r, "fixtures/quad.mod");
+    ASSERT_GT(quad, 0);
+    sceneDraw(r);
+    int x, y;
+    // The origin (no point there) and the loose point 9 in yellow.
+    EXPECT_TRUE(sceneFind(SCENE_W / 2, SCENE_H / 2, 1, 255, 255, 0));
+    pixelOf(30, 20, &x, &y);
+    EXPECT_TRUE(sceneFind(x, y, 1, 255, 255, 0));
+    // Polygon vertices: the batched 3-pixel points in the vertex colour.
+    pixelOf(-50, -50, &x, &y);
+    EXPECT_TRUE(sceneFind(x, y, 1, 255, 0, 0));
+    // No surface.
+    pixelOf(-20, 10, &x, &y);
+    EXPECT_TRUE(sceneAll(x, y, 2, 0, 0, 0));
+
+    // With another model selected, this model's points are not shown.
+    int small = renderOpenModel(r, "fixtures/small.mod", nullptr);
+    ASSERT_EQ(renderSelect(r, small), 1);
+    sceneDraw(r);
+    sceneDraw(r);
+    pixelOf(30, 20, &x, &y);
+    EXPECT_TRUE(sceneAll(x, y, 1, 0, 0, 0));
+    renderClearSelection(r);
+    sceneDraw(r);
+    EXPECT_TRUE(sceneFind(x, y, 1, 255, 255, 0));
+    renderSetPoints(r, 0);
+    renderSetTriangles(r, 1);
+}
+
+TEST(RenderDraw, SingleSidedBackFacesCulledOrOutlined)
+{
+    OPEN_SCENE(r);
+    renderSetVertexColours(r, 1);
+    renderSetLighting(r, 0);
+    ASSERT_GT(openFit(r, "fixtures/back.mod"), 0);
+    int x, y, ix, iy;
+    pixelOf(-50, 0, &x, &y);     // on the left edge
+    pixelOf(-20, -10, &ix, &iy); // inside, off the strip's diagonal
+    renderSetBackfaces(r, 0);
+    sceneDraw(r);
+    EXPECT_TRUE(sceneAll(ix, iy, 2, 0, 0, 0));
+    EXPECT_TRUE(sceneAll(x, y, 2, 0, 0, 0));
+    // Outlines: every triangle of the strip, so the diagonal too.
+    renderSetBackfaces(r, 1);
+    sceneDraw(r);
+    EXPECT_TRUE(sceneAll(ix, iy, 2, 0, 0, 0));
+    EXPECT_TRUE(sceneFind(x, y, 2, 0, 255, 0));
+    EXPECT_TRUE(sceneFind(SCENE_W / 2, SCENE_H / 2, 1, 0, 255, 0));
+
+    // The same square facing the camera is filled with either setting.
+    renderCloseAll(r);
+    ASSERT_GT(openFit(r, "fixtures/front.mod"), 0);
+    renderSetBackfaces(r, 0);
+    sceneDraw(r);
+    EXPECT_TRUE(sceneAll(SCENE_W / 2, SCENE_H / 2, 2, 0, 255, 0));
+}
+
+TEST(RenderDraw, ChildAtItsLinkTransform)
+{
+    OPEN_SCENE(r);
+    renderSetVertexColours(r, 1);
+    renderSetLighting(r, 0);
+    ASSERT_GT(renderOpenModel(r, "fixtures/parent.mod", nullptr), 0);
+    viewFitRadius(200.0f); // S = 420: the child at x = 40 is well inside the view
+    viewSetOffset(0, 0, 0);
+    sceneDraw(r);
+    int x, y;
+    pixelOf(40, 0, &x, &y);
+    EXPECT_TRUE(sceneAll(x, y, 2, 0, 0, 255));
+    pixelOf(40, 8, &x, &y); // half-size child: its edge is at 10
+    EXPECT_TRUE(sceneAll(x, y, 1, 0, 0, 255));
+    pixelOf(40, 13, &x, &y);
+    EXPECT_TRUE(sceneAll(x, y, 1, 0, 0, 0));
+    EXPECT_TRUE(sceneAll(SCENE_W / 2, SCENE_H / 2, 2, 0, 0, 0));
+
+    // A moved child adds its own instance to the link transform.
+    ASSERT_EQ(renderSelect(r, renderFindIdByName(r, "kid")), 1);
+    renderMoveSelected(r, 0, 30, 0, 0);
+    sceneDraw(r);
+    pixelOf(40, 0, &x, &y);
+    EXPECT_TRUE(sceneAll(x, y, 1, 0, 0, 0));
+    pixelOf(40, 15, &x, &y); // 40 + 0.5 x 0, 0 + 0.5 x 30
+    EXPECT_TRUE(sceneAll(x, y, 1, 0, 0, 255));
+}
+
+TEST(RenderDraw, TransparentLayerDeferredAndBlended)
+{
+    OPEN_SCENE(r);
+    renderSetVertexColours(r, 1);
+    renderSetLighting(r, 0);
+    ASSERT_GT(openFit(r, "fixtures/glass.mod"), 0);
+    sceneDraw(r);
+    EXPECT_TRUE(sceneAll(SCENE_W / 2, SCENE_H / 2, 2, 128, 0, 0, 4));
+    // Off: drawn opaque in model order.
+    renderSetTransparency(r, 0);
+    sceneDraw(r);
+    EXPECT_TRUE(sceneAll(SCENE_W / 2, SCENE_H / 2, 2, 255, 0, 0, 4));
+    EXPECT_EQ(tableCount(&r->deferred), 0);
+    renderSetTransparency(r, 1);
+}
+
+TEST(RenderBatch, FilledInTheFirstFrameOnly)
+{
+    OPEN_SCENE(r);
+    ASSERT_GT(openFit(r, "fixtures/five.mod"), 0);
+    EXPECT_EQ(r->batch.fill, 1);
+    sceneDraw(r);
+    EXPECT_EQ(r->batch.fill, 0);
+    EXPECT_EQ(r->batch.used, 9);
+    sceneDraw(r);
+    EXPECT_EQ(r->batch.used, 9);
+}
+
+TEST(RenderBatch, OverflowReportsAndNeverDrawsUnstoredEntries)
+{
+    OPEN_SCENE(r);
+    renderSetVertexColours(r, 1);
+    renderSetLighting(r, 0);
+    ASSERT_GT(openFit(r, "fixtures/five.mod"), 0);
+    r->batch.capacity = 6; // room for the quad and two vertices of the pentagon
+    testing::internal::CaptureStdout();
+    sceneDraw(r);
+    sceneDraw(r);
+    fflush(stdout);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "woops vert limit reached = 6\nwoops vert limit reached = 6\n"
+                   "woops vert limit reached = 6\n");
+    int x, y;
+    pixelOf(75, 75, &x, &y); // the quad is drawn
+    EXPECT_TRUE(sceneAll(x, y, 1, 255, 255, 255));
+    pixelOf(-30, -20, &x, &y); // the pentagon is not
+    EXPECT_TRUE(sceneAll(x, y, 1, 0, 0, 0));
+}
+
+// A pass that was not drawn in the fill frame is stored when it is first
+// drawn, instead of being drawn from a start of -1.
+TEST(RenderBatch, PassMissedInTheFillFrameIsStoredOnDemand)
+{
+    OPEN_SCENE(r);
+    renderSetVertexColours(r, 1);
+    renderSetLighting(r, 0);
+    renderSetTriangles(r, 0);
+    ASSERT_GT(openFit(r, "fixtures/quad.mod"), 0);
+    sceneDraw(r);
+    EXPECT_EQ(r->batch.used, 0);
+    renderSetTriangles(r, 1);
+    sceneDraw(r);
+    EXPECT_EQ(r->batch.used, 4);
+    EXPECT_TRUE(sceneAll(SCENE_W / 2, SCENE_H / 2, 2, 255, 0, 0));
+}
+
+TEST(RenderNormals, LinesBuiltInOneFrameDrawnFromTheNext)
+{
+    OPEN_SCENE(r);
+    renderSetNormals(r, 1);
+    int id = openFit(r, "fixtures/five.mod");
+    ASSERT_GT(id, 0);
+    sceneDraw(r);
+    ModelInstance *in = renderInstance(r, renderFindModel(r, id));
+    EXPECT_EQ(in->normalsPending, 0);
+    EXPECT_EQ(in->normalCount, 18); // one line per vertex: 4 + 5
+    EXPECT_EQ(r->normalBatch.used, 18);
+    sceneDraw(r);
+    EXPECT_EQ(r->normalBatch.used, 18);
+    // Seen from +z the lines along +z are points of the normal's colour
+    // (0, 0, 1): blue at a vertex.
+    int x, y;
+    pixelOf(-50, 50, &x, &y);
+    EXPECT_TRUE(sceneFind(x, y, 2, 0, 0, 255, 10));
+    renderSetNormals(r, 0);
+}
+
+TEST(RenderCamera, DistanceAndPanOnTheScreen)
+{
+    OPEN_SCENE(r);
+    ASSERT_GT(openFit(r, "fixtures/quad.mod"), 0); // radius 200: S = 420, d = 252
+    int x, y;
+    sceneProject(0, 0, 0, &x, &y);
+    EXPECT_NEAR(x, SCENE_W / 2, 1);
+    EXPECT_NEAR(y, SCENE_H / 2, 1);
+    float p[3] = {50, 0, 0}, out[3];
+    viewApplyProjection();
+    renderProject(p, out);
+    double expected = 100.0 + 50.0 / (252.0 * tan(15.0 * M_PI / 180.0)) * 100.0;
+    EXPECT_NEAR(out[0], expected, 0.5);
+    EXPECT_NEAR(out[1], 100.0, 0.5); // y measured from the top
+    // Pan moves the view: a positive pan x moves the scene left.
+    viewPan(-2.0f, 0.0f); // pan x = 10
+    viewApplyProjection();
+    float o[3] = {0, 0, 0};
+    renderProject(o, out);
+    EXPECT_LT(out[0], 100.0f - 1.0f);
+    viewReset();
+    // Zooming out draws smaller.
+    viewZoom(100.0f); // zoom 2.2
+    viewApplyProjection();
+    renderProject(p, out);
+    EXPECT_LT(out[0], expected - 5.0);
+    viewReset();
+    // A window of no height keeps a finite projection.
+    viewSetWindowSize(SCENE_W, 0);
+    viewApplyProjection();
+    float m[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, m);
+    for (float v : m) EXPECT_TRUE(std::isfinite(v));
+    viewSetWindowSize(SCENE_W, SCENE_H);
+}
+
+static float modelviewTurn()
+{
+    float m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    return (float)(atan2(m[1], m[0]) * 180.0 / M_PI);
+}
+
+TEST(RenderCamera, SpinReplaysTheLastStepWithDecay)
+{
+    OPEN_SCENE(r);
+    (void)r;
+    Camera *c = viewGetCamera();
+    c->spinTurn = c->spinTilt = 0.0f;
+    glLoadIdentity();
+    viewRotate(10.0f, 0.0f);
+    EXPECT_NEAR(modelviewTurn(), 10.0f, 1e-3);
+    viewSpin(0.9f); // the drag's own frame: no replay
+    EXPECT_NEAR(modelviewTurn(), 10.0f, 1e-3);
+    float expected = 10.0f, step = 10.0f;
+    for (int frame = 0; frame < 3; frame++) {
+        viewSpin(0.9f);
+        expected += step;
+        step *= 0.9f;
+        EXPECT_NEAR(modelviewTurn(), expected, 1e-3) << frame;
+    }
+    // It ends once the decayed step falls under 0.01 degree.
+    for (int frame = 0; frame < 200 && c->spinTurn != 0.0f; frame++) viewSpin(0.9f);
+    EXPECT_EQ(c->spinTurn, 0.0f);
+    float before = modelviewTurn();
+    viewSpin(0.9f);
+    EXPECT_EQ(modelviewTurn(), before);
+
+    // A tilt then a turn: the turn is about the model's own z axis.
+    glLoadIdentity();
+    viewRotate(0.0f, 90.0f);
+    viewRotate(90.0f, 0.0f);
+    float m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    // Column 0 is the image of the model's x axis: Rx(90) Rz(90) x = +z.
+    EXPECT_NEAR(m[0], 0.0f, 1e-5);
+    EXPECT_NEAR(m[1], 0.0f, 1e-5);
+    EXPECT_NEAR(m[2], 1.0f, 1e-5);
+    glLoadIdentity();
+    c->spinTurn = c->spinTilt = 0.0f;
+}

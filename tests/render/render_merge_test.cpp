@@ -1,0 +1,73 @@
+// Merged batch draws against polygon-by-polygon draws: the same pixels in
+// every combination of the settings the batch draw reads.
+#include "tests/render/render_test_scene.h"
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+#include <vector>
+
+static std::vector<uint8_t> frame(Renderer *r, int merge)
+{
+    r->mergeDraws = merge;
+    sceneDraw(r);
+    return testReadPixels(0, 0, SCENE_W, SCENE_H);
+}
+
+static int differing(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b)
+{
+    int n = 0;
+    for (size_t i = 0; i < a.size(); i += 3)
+        if (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2]) n++;
+    return n;
+}
+
+static int lit(const std::vector<uint8_t> &a)
+{
+    int n = 0;
+    for (size_t i = 0; i < a.size(); i += 3)
+        if (a[i] || a[i + 1] || a[i + 2]) n++;
+    return n;
+}
+
+TEST(RenderMerge, SamePixelsInEverySetting)
+{
+    Renderer *r = nullptr;
+    if (!sceneOpen(&r)) GTEST_SKIP() << "no display";
+    for (int mask = 0; mask < 32; mask++) {
+        int triangles = mask & 1, wireframe = (mask >> 1) & 1, points = (mask >> 2) & 1;
+        int lighting = (mask >> 3) & 1, transparency = (mask >> 4) & 1;
+        if (!triangles && !wireframe && !points) continue;
+        SCOPED_TRACE(testing::Message() << "triangles " << triangles << " wireframe " << wireframe
+                                        << " points " << points << " lighting " << lighting
+                                        << " transparency " << transparency);
+        renderInit();
+        renderSetTriangles(r, triangles);
+        renderSetWireframe(r, wireframe);
+        renderSetPoints(r, points);
+        renderSetLighting(r, lighting);
+        renderSetTransparency(r, transparency);
+        renderSetVertexColours(r, 1);
+        renderSetBackfaces(r, mask & 1);
+        ASSERT_GT(renderOpenModel(r, "fixtures/mixed.mod", nullptr), 0);
+        ASSERT_GT(renderOpenModel(r, "fixtures/glass.mod", nullptr), 0);
+        sceneFit(r);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        viewRotate(25.0f, -50.0f); // tilted, so depth and back faces matter
+        frame(r, 0);               // the fill frame
+        std::vector<uint8_t> single = frame(r, 0);
+        std::vector<uint8_t> merged = frame(r, 1);
+        EXPECT_GT(tableCount(&r->drawLists), 0);
+        // Surfaces cover many pixels, points a few; wire alone draws no
+        // polygon at all (it only changes how triangles are drawn).
+        if (triangles) {
+            EXPECT_GT(lit(single), 2000);
+        } else if (points) {
+            EXPECT_GT(lit(single), 100);
+        }
+        EXPECT_EQ(differing(single, merged), 0);
+        // And again after the lists exist.
+        EXPECT_EQ(differing(single, frame(r, 1)), 0);
+        glLoadIdentity();
+    }
+    viewGetCamera()->spinTurn = viewGetCamera()->spinTilt = 0.0f;
+}
