@@ -6,9 +6,46 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
+
+// Commas and keys of the document; JsonWriter, called with none of its own
+// containers open, only formats the values (its key() writes a comma too many).
+class ModelJson {
+public:
+    void beginObject() { open('{'); }
+    void endObject() { close('}'); }
+    void beginArray() { open('['); }
+    void endArray() { close(']'); }
+    void key(const char *name)
+    {
+        separate();
+        values.string(name);
+        fputs(": ", stdout);
+        afterKey = true;
+    }
+    void string(const char *text) { separate(); values.string(text); }
+    void number(long long value) { separate(); values.number(value); }
+    void number(int value) { separate(); values.number(value); }
+    void number(double value) { separate(); values.number(value); }
+    void boolean(bool value) { separate(); values.boolean(value); }
+    void null() { separate(); values.null(); }
+    void newline() { values.newline(); }
+private:
+    void separate()
+    {
+        if (afterKey) { afterKey = false; return; }
+        if (!first.empty() && !first.back()) fputs(", ", stdout);
+        if (!first.empty()) first.back() = false;
+    }
+    void open(char c) { separate(); fputc(c, stdout); first.push_back(true); }
+    void close(char c) { first.pop_back(); fputc(c, stdout); }
+    JsonWriter values{stdout};
+    std::vector<bool> first; // per open container: nothing written in it yet
+    bool afterKey = false;
+};
 
 // Floats are written with the fewest digits that give the float back.
-static void writeFloat(JsonWriter &json, float value)
+static void writeFloat(ModelJson &json, float value)
 {
     char text[32];
     std::to_chars_result r = std::to_chars(text, text + sizeof text - 1, value);
@@ -16,14 +53,14 @@ static void writeFloat(JsonWriter &json, float value)
     json.number(strtod(text, nullptr));
 }
 
-static void writeVector(JsonWriter &json, const float *v, int n)
+static void writeVector(ModelJson &json, const float *v, int n)
 {
     json.beginArray();
     for (int i = 0; i < n; i++) writeFloat(json, v[i]);
     json.endArray();
 }
 
-static void writeBox(JsonWriter &json, const float box[2][3])
+static void writeBox(ModelJson &json, const float box[2][3])
 {
     json.beginArray();
     writeVector(json, box[0], 3);
@@ -31,7 +68,7 @@ static void writeBox(JsonWriter &json, const float box[2][3])
     json.endArray();
 }
 
-static void writeImages(JsonWriter &json, Layer *layer)
+static void writeImages(ModelJson &json, Layer *layer)
 {
     json.beginArray();
     intptr_t set;
@@ -51,7 +88,7 @@ static void writeImages(JsonWriter &json, Layer *layer)
     json.endArray();
 }
 
-static void writeLayers(JsonWriter &json, Model *model)
+static void writeLayers(ModelJson &json, Model *model)
 {
     json.beginArray();
     for (Layer *layer = (Layer *)tableFirst(&model->layers, nullptr); layer;
@@ -72,7 +109,7 @@ static void writeLayers(JsonWriter &json, Model *model)
     json.endArray();
 }
 
-static void writeJoints(JsonWriter &json, Model *model)
+static void writeJoints(ModelJson &json, Model *model)
 {
     json.beginArray();
     for (Joint *joint = (Joint *)tableFirst(&model->joints, nullptr); joint;
@@ -86,9 +123,9 @@ static void writeJoints(JsonWriter &json, Model *model)
     json.endArray();
 }
 
-static void writeModel(JsonWriter &json, Model *model);
+static void writeModel(ModelJson &json, Model *model);
 
-static void writeChildren(JsonWriter &json, Model *model)
+static void writeChildren(ModelJson &json, Model *model)
 {
     json.beginArray();
     for (int i = 0; i < model->children.capacity; i++) {
@@ -106,7 +143,7 @@ static void writeChildren(JsonWriter &json, Model *model)
     json.endArray();
 }
 
-static void writeModel(JsonWriter &json, Model *model)
+static void writeModel(ModelJson &json, Model *model)
 {
     int triangles = 0;
     modelTriangleStats(model, &triangles, nullptr, nullptr, nullptr);
@@ -129,7 +166,7 @@ static void writeModel(JsonWriter &json, Model *model)
 int checkModel(const char *file, const char *folder)
 {
     Model *model = modelLoad(file, folder);
-    JsonWriter json(stdout);
+    ModelJson json;
     json.beginObject();
     json.key("ok"); json.boolean(model != nullptr);
     json.key("error"); json.string(modelLastError());
