@@ -4,11 +4,18 @@
 #include "tests/support/temp_dir.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace {
+
+// A temporary folder removed with everything in it at the end of its scope.
+struct AppTempDir {
+    std::string path = testTempDir();
+    ~AppTempDir() { std::error_code e; std::filesystem::remove_all(path, e); }
+};
 
 struct RunResult {
     int code;
@@ -31,7 +38,8 @@ const std::string kFolders = "App folder .\nModel folder .\n";
 
 TEST(VelmoraMain, MissingKitDataExitsOne)
 {
-    std::string dir = testTempDir();
+    AppTempDir temp;
+    const std::string &dir = temp.path;
     RunResult r = runVelmora(dir, "");
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, kBanner + kFolders +
@@ -44,7 +52,8 @@ TEST(VelmoraMain, MissingKitDataExitsOne)
 
 TEST(VelmoraMain, DeviceOptionPrintsTheMobileLine)
 {
-    std::string dir = testTempDir();
+    AppTempDir temp;
+    const std::string &dir = temp.path;
     RunResult r = runVelmora(dir, "-iphone");
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out.substr(0, kBanner.size() + 17), kBanner + "iOS mode enabled\n");
@@ -52,7 +61,8 @@ TEST(VelmoraMain, DeviceOptionPrintsTheMobileLine)
 
 TEST(VelmoraMain, WithKitDataReadsItAndStops)
 {
-    std::string dir = testTempDir();
+    AppTempDir temp;
+    const std::string &dir = temp.path;
     ASSERT_EQ(mkdir((dir + "/orvalo").c_str(), 0755), 0);
     ASSERT_TRUE(testWriteFile(dir + "/orvalo/database.tcl",
                               "{ {Root} top 0 0 0 0 0 0 0 0 0 0 0 0 1 }\n"

@@ -5,12 +5,19 @@
 #include "tests/support/temp_dir.h"
 #include <gtest/gtest.h>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
+
+// A temporary folder removed with everything in it at the end of its scope.
+struct AppTempDir {
+    std::string path = testTempDir();
+    ~AppTempDir() { std::error_code e; std::filesystem::remove_all(path, e); }
+};
 
 TEST(AppState, StartValues)
 {
@@ -143,7 +150,8 @@ TEST(AppProgress, SavedStateFileInTheKitFolder)
 {
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    std::string dir = testTempDir();
+    AppTempDir temp;
+    const std::string &dir = temp.path;
     ASSERT_EQ(mkdir((dir + "/orvalo").c_str(), 0755), 0);
     ASSERT_TRUE(testWriteFile(dir + "/orvalo/database.tcl",
                               "{ {Root} top 0 0 0 0 0 0 0 0 0 0 0 0 2 }\n"

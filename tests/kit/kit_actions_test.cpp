@@ -199,7 +199,8 @@ TEST_F(KitActions, NormaliseDelaysLeavesActionsPastTheCount)
 
 TEST(KitScripts, FolderWithoutActionsHasNoActions)
 {
-    std::string dir = testTempDir();
+    KitTempDir temp;
+    const std::string &dir = temp.path;
     ASSERT_TRUE(testWriteFile(dir + "/database.tcl", kitTestRecord("Root", "top", 0)));
     KitState kit;
     kitInit(&kit);

@@ -1,5 +1,6 @@
 // velmora-check --kit run on the fixture kit: the whole JSON document, the
 // progress report and the missing-data exit.
+#include "tests/kit/kit_test_util.h"
 #include "tests/support/temp_dir.h"
 #include <gtest/gtest.h>
 #include <cstdio>
@@ -17,7 +18,8 @@ struct RunResult {
 // Runs velmora-check with the arguments (quoted by the caller).
 RunResult runCheck(const std::string &args)
 {
-    std::string dir = testTempDir();
+    KitTempDir temp;
+    const std::string &dir = temp.path;
     std::string command = std::string("'") + VELMORA_CHECK_BIN + "' " + args + " >'" + dir +
                           "/out' 2>'" + dir + "/err'";
     int status = system(command.c_str());
@@ -46,7 +48,8 @@ TEST(KitCheck, PrintsTheWholeTreeAndActions)
 TEST(KitCheck, ReportsTheLoadedProgress)
 {
     // Tree order wheel, plate, base, mast, rover; difficulty 1.
-    std::string dir = testTempDir();
+    KitTempDir temp;
+    const std::string &dir = temp.path;
     ASSERT_TRUE(testWriteFile(dir + "/saved_state.dat", std::string("\x01\x03\x01\x01\x00\x01\x00", 7)));
     RunResult r = runCheck("--kit " + kFixture + " --progress '" + dir + "/saved_state.dat'");
     EXPECT_EQ(r.code, 0) << r.err;
@@ -59,7 +62,8 @@ TEST(KitCheck, ReportsTheLoadedProgress)
 
 TEST(KitCheck, RefusedProgressKeepsTheStartValues)
 {
-    std::string dir = testTempDir();
+    KitTempDir temp;
+    const std::string &dir = temp.path;
     ASSERT_TRUE(testWriteFile(dir + "/saved_state.dat", std::string("\x02\x03\x01\x01\x00\x01\x00", 7)));
     RunResult r = runCheck("--kit " + kFixture + " --progress '" + dir + "/saved_state.dat'");
     EXPECT_EQ(r.code, 0);
@@ -70,7 +74,8 @@ TEST(KitCheck, RefusedProgressKeepsTheStartValues)
 
 TEST(KitCheck, MissingDatabaseExitsWithTheStartUpMessage)
 {
-    std::string dir = testTempDir();
+    KitTempDir temp;
+    const std::string &dir = temp.path;
     RunResult r = runCheck("--kit '" + dir + "'");
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, "");

@@ -136,7 +136,8 @@ TEST_F(KitProgress, ShortAndLongFilesUseWhatFits)
 TEST_F(KitProgress, SaveAndLoadThroughAFile)
 {
     readThreeRecords();
-    std::string dir = testTempDir();
+    KitTempDir temp;
+    const std::string &dir = temp.path;
     std::string path = dir + "/saved_state.dat";
     int32_t difficulty = 2;
     EXPECT_EQ(kitLoadProgress(&kit, path.c_str(), &difficulty), 0); // missing
