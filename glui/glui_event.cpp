@@ -10,7 +10,9 @@
 // "no panel, no widget".
 
 #ifdef VELMORA_HAVE_WIDGETS
+#include "glui/glui_text.h"
 #include "glui/glui_widget.h"
+static void loadFonts() { gluiLoadDefaultFonts(); }
 static void *panelAt(int x, int y) { return gluiPanelAt(x, y); }
 static int scrollPanel(void *panel, int dx, int dy) { return gluiScrollPanel((Panel *)panel, dx, dy); }
 // Name of the widget under the point (null for none) and its press action.
@@ -25,6 +27,7 @@ static void clearPanels() { gluiClearPanels(); }
 static void widgetsWindowSize(int w, int h) { gluiSetWidgetWindowSize(w, h); }
 static void resetDrawOffset() { gluiSetDrawOffset(0, 0); }
 #else
+static void loadFonts() {}
 static void *panelAt(int, int) { return nullptr; }
 static int scrollPanel(void *, int, int) { return 0; }
 static const char *widgetAt(int, int, int *pressAction) { *pressAction = 0; return nullptr; }
@@ -216,6 +219,9 @@ int gluiInit(const char *title, int width, int height, int fullScreen, GluiHandl
     clearPanels();
     toolkit.handler = handler;
     gluiResetPointer();
-    return gluiCreateWindow(title, gluiStart, onDisplay, gluiReshape, onEvent, onIdle, width,
-                            height, fullScreen);
+    if (!gluiCreateWindow(title, gluiStart, onDisplay, gluiReshape, onEvent, onIdle, width,
+                          height, fullScreen))
+        return 0;
+    loadFonts();
+    return 1;
 }
