@@ -1,0 +1,41 @@
+# Orvalo kit: play-mode actions, one button each (numbered from 1).
+# { Name number moves } opens an action; each move line is
+#   { xyz target ax ay az 0 0 0 }           turn about the target's origin
+#   { txyz target ax ay az 0 0 0 p }        turn about point p of the target
+#   { axis target ax ay az 0 0 0 p q }      turn (az) about the axis from p to q
+#   { move target dx dy dz 0 0 0 }          shift
+#   { also target }                         repeat the move before on target
+#   { noreverse target }                    the moves after it snap back to rest
+# { delay forward 0 back 0 } delays the next move, in the units of its largest amount.
+# Point numbers are the marker points at the top of each model file.
+set actions 6
+{ Drive 1 2
+  { axis wheels_front 0 0 360 0 0 0 1 2 }
+  { axis wheels_rear 0 0 360 0 0 0 1 2 }
+}
+{ Open 2 2
+  { delay 0 0 100 0 }
+  { txyz hatch 100 0 0 0 0 0 1 }
+  { delay 80 0 0 0 }
+  { txyz dome -80 0 0 0 0 0 1 }
+}
+{ Lift 3 2
+  { axis boom 0 0 -60 0 0 0 1 2 }
+  { also claw }
+}
+{ Survey 4 2
+  { xyz camera 0 0 360 0 0 0 }
+  { also dish }
+}
+{ Roll 5 5
+  { move chassis 0 40 0 0 0 0 }
+  { also body }
+  { also arm }
+  { also mast }
+  { also panels }
+}
+{ Wave 6 2
+  { noreverse claw }
+  { delay 30 0 0 0 }
+  { txyz claw 0 0 360 0 0 0 1 }
+}

@@ -1,0 +1,32 @@
+# Orvalo kit: the parts tree. One record per part or group, depth first:
+# { {Display Name} file cx cy cz lx ly lz sx sy sz 0 0 0 members }
+# file names the part's models <file>.mod and l_<file>.mod and its icon
+# glui/<file>.tga. The twelve numbers (not read by the program) are the
+# in-place centre, the loose model's offset, the size and three zeros;
+# members is the number of direct members (0 for a single part).
+set kit "Orvalo"
+{ {Orvalo Rover} orvalo 0.25 2.5 31.7301 190 0 0 70.5 99.2 63.4192 0 0 0 5 }
+  { {Chassis} chassis 0.3 0 11.8 -0.3 124.8001 -0.0205 70.4 94.2 23.5591 0 0 0 3 }
+    { {Frame} frame 0 0 17.125 -45.9381 108.2233 -15.2 42 94.2 3.85 0 0 0 0 }
+    { {Front Axle} axle_front 0.3 30 11.8 116.3931 -44.3281 -0.0205 70.4 23.5591 23.5591 0 0 0 2 }
+      { {Front Beam} beam_front 0 30 11.8 -82.7241 49.8857 -8 51.2 7.6 7.6 0 0 0 0 }
+      { {Front Wheels} wheels_front 0.3 30 11.8 82.4241 -109.8857 -0.0205 70.4 23.5591 23.5591 0 0 0 0 }
+    { {Rear Axle} axle_rear 0.3 -30 11.8 -71.0551 -63.8951 -0.0205 70.4 23.5591 23.5591 0 0 0 2 }
+      { {Rear Beam} beam_rear 0 -30 11.8 -107.3618 71.2123 -8 51.2 7.6 7.6 0 0 0 0 }
+      { {Rear Wheels} wheels_rear 0.3 -30 11.8 107.0618 -11.2123 -0.0205 70.4 23.5591 23.5591 0 0 0 0 }
+  { {Body} body 0 -2.75 32.85 118.6919 41.3153 -19 44.8 66.5 27.7 0 0 0 3 }
+    { {Hull} hull 0 -2.75 28 -114.9299 -1.2635 -19 44.8 66.5 18 0 0 0 0 }
+    { {Hatch} hatch 0 -21.45 38.5113 53.9892 122.989 -36.9226 26 22.9 3.1774 0 0 0 0 }
+    { {Glass Dome} dome 0 14.05 41.7 60.9407 -111.5755 -36.7 21.8 21.9 10 0 0 0 0 }
+  { {Robotic Arm} arm 14.6 42.65 19.8378 58.7556 -143.6154 -10.6 10.8 18.9 18.4755 0 0 0 2 }
+    { {Arm Base} arm_base 14 38 23.4 -118.2254 -86.6011 -19 9.6 9.6 8.8 0 0 0 0 }
+    { {Upper Arm} arm_upper 15.45 43.8 19.8378 88.7754 4.8011 -10.6 9.1 16.6 18.4755 0 0 0 2 }
+      { {Boom} boom 15.85 43.8 26.5378 -92.8 -129.2617 -24 8.3 16.6 5.0755 0 0 0 0 }
+      { {Claw} claw 14 50 17.5 62.95 35.4617 -10.6 6.2 3.2 13.8 0 0 0 0 }
+  { {Camera Mast} mast -3.762 -0.2857 50.2198 -69.5937 -100.6797 -37 20.5239 12.1714 26.4396 0 0 0 3 }
+    { {Pole} pole 1.95 0 50 -87.4403 -108.7346 6.5 9.1 5.2 26 0 0 0 0 }
+    { {Camera Head} camera 0 1.3 56.8 -75.4468 85.4916 -53.6 10 9 6.4 0 0 0 0 }
+    { {Dish} dish -9.498 -0.5353 58.5847 122.3851 22.4783 -53.7297 9.0519 11.6722 9.7099 0 0 0 0 }
+  { {Solar Panels} panels 0 -20 38.575 -118.6919 58.5653 -36.9 70 28 3.35 0 0 0 2 }
+    { {Left Panel} panel_left -26.2 -20 38.575 34.222 -94.7199 -36.9 17.6 28 3.35 0 0 0 0 }
+    { {Right Panel} panel_right 26.2 -20 38.575 -34.222 134.7199 -36.9 17.6 28 3.35 0 0 0 0 }

@@ -1,0 +1,9 @@
+# Orvalo Orvalo Rover: the sub-assembly in place, one child per member
+# Orvalo kit model, written by tools/kitgen. Units: the finished rover is
+# about 100 long (y, forward), 70 wide (x, right) and 60 high (z, up).
+version 2
+child chassis 0 0 0 1 1 1 0 0 0
+child body 0 0 0 1 1 1 0 0 0
+child arm 0 0 0 1 1 1 0 0 0
+child mast 0 0 0 1 1 1 0 0 0
+child panels 0 0 0 1 1 1 0 0 0

@@ -1,0 +1,97 @@
+// Text for the asset pictures: FreeType glyphs rendered with anti-aliasing,
+// fonts found through fontconfig.
+#include "tools/assetgen/asset_image.h"
+#include <cstdio>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+static FT_Library textLibrary;
+static FT_Face textFaces[2]; // regular, bold
+
+std::string fontFind(const char *family, const char *style, const char *fallback)
+{
+    std::string found;
+    if (FcInit()) {
+        FcPattern *pattern = FcPatternCreate();
+        FcPatternAddString(pattern, FC_FAMILY, (const FcChar8 *)family);
+        FcPatternAddString(pattern, FC_STYLE, (const FcChar8 *)style);
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result;
+        FcPattern *match = FcFontMatch(nullptr, pattern, &result);
+        FcChar8 *file = nullptr;
+        if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+            found = (const char *)file;
+        if (match) FcPatternDestroy(match);
+        FcPatternDestroy(pattern);
+    }
+    if (found.empty() && fallback) found = fallback;
+    return found;
+}
+
+bool textInit(const std::string &regularFile, const std::string &boldFile)
+{
+    if (FT_Init_FreeType(&textLibrary)) return false;
+    if (FT_New_Face(textLibrary, regularFile.c_str(), 0, &textFaces[0])) {
+        fprintf(stderr, "cannot load font %s\n", regularFile.c_str());
+        return false;
+    }
+    if (FT_New_Face(textLibrary, boldFile.c_str(), 0, &textFaces[1])) {
+        fprintf(stderr, "cannot load font %s\n", boldFile.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Walks the glyphs of text, calling draw with each rendered bitmap and its
+// pen position; answers the advance width.
+template <class F> static float textWalk(const char *text, float size, bool bold, F draw)
+{
+    FT_Face face = textFaces[bold ? 1 : 0];
+    if (!face) return 0;
+    FT_Set_Pixel_Sizes(face, 0, (FT_UInt)(size + 0.5f));
+    float pen = 0;
+    FT_UInt previous = 0;
+    for (const char *p = text; *p; p++) {
+        FT_UInt glyph = FT_Get_Char_Index(face, (unsigned char)*p);
+        if (previous && glyph && FT_HAS_KERNING(face)) {
+            FT_Vector kern;
+            FT_Get_Kerning(face, previous, glyph, FT_KERNING_DEFAULT, &kern);
+            pen += kern.x / 64.0f;
+        }
+        if (FT_Load_Glyph(face, glyph, FT_LOAD_RENDER)) continue;
+        draw(face->glyph, pen);
+        pen += face->glyph->advance.x / 64.0f;
+        previous = glyph;
+    }
+    return pen;
+}
+
+float textWidth(const char *text, float size, bool bold)
+{
+    return textWalk(text, size, bold, [](FT_GlyphSlot, float) {});
+}
+
+void textDraw(Image &image, const char *text, float x, float y, float size, bool bold, Rgb c,
+              int align, float alpha)
+{
+    float width = textWidth(text, size, bold);
+    float left = align == 1 ? x - width / 2 : align == 2 ? x - width : x;
+    textWalk(text, size, bold, [&](FT_GlyphSlot slot, float pen) {
+        const FT_Bitmap &bm = slot->bitmap;
+        int gx = (int)(left + pen + 0.5f) + slot->bitmap_left;
+        int gy = (int)(y + 0.5f) - slot->bitmap_top;
+        for (unsigned row = 0; row < bm.rows; row++)
+            for (unsigned col = 0; col < bm.width; col++) {
+                float a = bm.buffer[row * bm.pitch + col] / 255.0f;
+                imageBlend(image, gx + (int)col, gy + (int)row, c, a * alpha);
+            }
+    });
+}
+
+float textFit(const char *text, float width, float size, bool bold)
+{
+    while (size > 6 && textWidth(text, size, bold) > width) size -= 1;
+    return size;
+}

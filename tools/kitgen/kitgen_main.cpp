@@ -1,0 +1,220 @@
+// kitgen: writes the Orvalo kit's text data: every part's in-place and
+// loose model, "axis.mod" and the three kit scripts.
+//   kitgen --out DIR
+// The committed files under data/orvalo are this program's output; edit
+// them by hand or change the generator and run it again.
+#include "tools/kitgen/kitgen_rover.h"
+#include "tools/kitgen/kitgen_write.h"
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+struct Box { V3 lo, hi; };
+
+struct Placement {
+    V3 translation{0, 0, 0};
+    bool flat = false;
+};
+
+static Box boxUnion(Box a, Box b)
+{
+    return {v3(std::min(a.lo.x, b.lo.x), std::min(a.lo.y, b.lo.y), std::min(a.lo.z, b.lo.z)),
+            v3(std::max(a.hi.x, b.hi.x), std::max(a.hi.y, b.hi.y), std::max(a.hi.z, b.hi.z))};
+}
+
+static Box recordBox(const std::vector<KitRecord> &records, const std::vector<KitModel> &models, int i)
+{
+    if (records[i].members.empty()) {
+        Box b;
+        modelBox(models[i], b.lo, b.hi);
+        return b;
+    }
+    Box b = recordBox(records, models, records[i].members[0]);
+    for (int m : records[i].members) b = boxUnion(b, recordBox(records, models, m));
+    return b;
+}
+
+// A loose part lying flat is turned a quarter about y: (x, y, z) -> (z, y, -x).
+static Box flatBox(Box b) { return {v3(b.lo.z, b.lo.y, -b.hi.x), v3(b.hi.z, b.hi.y, -b.lo.x)}; }
+
+// Places the members of one group evenly on a ring around the build area,
+// far enough out to clear the finished rover and each other.
+static void placeRing(const std::vector<KitRecord> &records, const std::vector<Box> &boxes, int group,
+                      float startAngle, std::map<int, Placement> &out)
+{
+    const std::vector<int> &members = records[group].members;
+    int n = (int)members.size();
+    std::vector<Box> b;
+    std::vector<float> radius;
+    for (int m : members) {
+        Box box = records[m].layFlat ? flatBox(boxes[m]) : boxes[m];
+        b.push_back(box);
+        float dx = box.hi.x - box.lo.x, dy = box.hi.y - box.lo.y;
+        radius.push_back(0.5f * std::sqrt(dx * dx + dy * dy));
+    }
+    float rmax = *std::max_element(radius.begin(), radius.end());
+    float ring = std::max(115.0f, 66.0f + rmax);
+    for (;;) {
+        bool clear = true;
+        float chord = 2 * ring * std::sin(3.14159265f / n);
+        for (int i = 0; i < n; i++)
+            if (chord < radius[i] + radius[(i + 1) % n] + 6) clear = false;
+        if (clear) break;
+        ring += 5;
+    }
+    for (int i = 0; i < n; i++) {
+        float a = (startAngle - 360.0f * i / n) * 3.14159265f / 180;
+        V3 centre = (b[i].lo + b[i].hi) * 0.5f;
+        Placement p;
+        p.flat = records[members[i]].layFlat;
+        p.translation = v3(ring * std::cos(a) - centre.x, ring * std::sin(a) - centre.y, -b[i].lo.z);
+        out[members[i]] = p;
+    }
+}
+
+static std::string num(float v) { return kitNumber(v); }
+
+static std::string databaseText(const std::vector<KitRecord> &records, const std::vector<Box> &boxes,
+                                std::map<int, Placement> &loose)
+{
+    std::string out = "# Orvalo kit: the parts tree. One record per part or group, depth first:\n"
+                      "# { {Display Name} file cx cy cz lx ly lz sx sy sz 0 0 0 members }\n"
+                      "# file names the part's models <file>.mod and l_<file>.mod and its icon\n"
+                      "# glui/<file>.tga. The twelve numbers (not read by the program) are the\n"
+                      "# in-place centre, the loose model's offset, the size and three zeros;\n"
+                      "# members is the number of direct members (0 for a single part).\n"
+                      "set kit \"Orvalo\"\n";
+    std::vector<int> depth(records.size(), 0);
+    for (size_t i = 0; i < records.size(); i++)
+        for (int m : records[i].members) depth[m] = depth[i] + 1;
+    for (size_t i = 0; i < records.size(); i++) {
+        const Box &b = boxes[i];
+        V3 c = (b.lo + b.hi) * 0.5f, s = b.hi - b.lo, l = loose[(int)i].translation;
+        out += std::string(depth[i] * 2, ' ') + "{ {" + records[i].title + "} " + records[i].file + " " + num(c.x) +
+               " " + num(c.y) + " " + num(c.z) + " " + num(l.x) + " " + num(l.y) + " " + num(l.z) + " " + num(s.x) +
+               " " + num(s.y) + " " + num(s.z) + " 0 0 0 " + std::to_string(records[i].members.size()) + " }\n";
+    }
+    return out;
+}
+
+static std::string actionsText()
+{
+    return "# Orvalo kit: play-mode actions, one button each (numbered from 1).\n"
+           "# { Name number moves } opens an action; each move line is\n"
+           "#   { xyz target ax ay az 0 0 0 }           turn about the target's origin\n"
+           "#   { txyz target ax ay az 0 0 0 p }        turn about point p of the target\n"
+           "#   { axis target ax ay az 0 0 0 p q }      turn (az) about the axis from p to q\n"
+           "#   { move target dx dy dz 0 0 0 }          shift\n"
+           "#   { also target }                         repeat the move before on target\n"
+           "#   { noreverse target }                    the moves after it snap back to rest\n"
+           "# { delay forward 0 back 0 } delays the next move, in the units of its largest amount.\n"
+           "# Point numbers are the marker points at the top of each model file.\n"
+           "set actions 6\n"
+           "{ Drive 1 2\n"
+           "  { axis wheels_front 0 0 360 0 0 0 1 2 }\n"
+           "  { axis wheels_rear 0 0 360 0 0 0 1 2 }\n"
+           "}\n"
+           "{ Open 2 2\n"
+           "  { delay 0 0 100 0 }\n"
+           "  { txyz hatch 100 0 0 0 0 0 1 }\n"
+           "  { delay 80 0 0 0 }\n"
+           "  { txyz dome -80 0 0 0 0 0 1 }\n"
+           "}\n"
+           "{ Lift 3 2\n"
+           "  { axis boom 0 0 -60 0 0 0 1 2 }\n"
+           "  { also claw }\n"
+           "}\n"
+           "{ Survey 4 2\n"
+           "  { xyz camera 0 0 360 0 0 0 }\n"
+           "  { also dish }\n"
+           "}\n"
+           "{ Roll 5 5\n"
+           "  { move chassis 0 40 0 0 0 0 }\n"
+           "  { also body }\n"
+           "  { also arm }\n"
+           "  { also mast }\n"
+           "  { also panels }\n"
+           "}\n"
+           "{ Wave 6 2\n"
+           "  { noreverse claw }\n"
+           "  { delay 30 0 0 0 }\n"
+           "  { txyz claw 0 0 360 0 0 0 1 }\n"
+           "}\n";
+}
+
+static std::string customText()
+{
+    return "# Orvalo kit: custom settings. The program reads this file and changes\n"
+           "# nothing by it; it is kept for kit authors' own notes.\n"
+           "set title \"Orvalo\"\n"
+           "set description \"A small planetary rover in 25 parts\"\n"
+           "set scale \"100 units long\"\n";
+}
+
+int main(int argc, char **argv)
+{
+    std::string out;
+    for (int i = 1; i < argc; i++) {
+        if (!strcmp(argv[i], "--out") && i + 1 < argc) out = argv[++i];
+        else {
+            fprintf(stderr, "usage: kitgen --out DIR\n");
+            return 2;
+        }
+    }
+    if (out.empty()) {
+        fprintf(stderr, "usage: kitgen --out DIR\n");
+        return 2;
+    }
+    std::vector<KitRecord> records = roverRecords();
+    std::vector<KitModel> models(records.size());
+    for (size_t i = 0; i < records.size(); i++) {
+        models[i].name = records[i].file;
+        if (records[i].build) records[i].build(models[i]);
+    }
+    std::vector<Box> boxes;
+    for (size_t i = 0; i < records.size(); i++) boxes.push_back(recordBox(records, models, (int)i));
+    std::map<int, Placement> loose;
+    float start = 90;
+    for (size_t i = 0; i < records.size(); i++)
+        if (!records[i].members.empty()) {
+            placeRing(records, boxes, (int)i, start, loose);
+            start += 23;
+        }
+    loose[0].translation = v3(190, 0, 0);
+    int ok = 1;
+    for (size_t i = 0; i < records.size(); i++) {
+        KitModel &m = models[i];
+        const KitRecord &r = records[i];
+        if (!r.members.empty()) {
+            m.title = "Orvalo " + r.title + ": the sub-assembly in place, one child per member";
+            for (int member : r.members) {
+                KitChild c;
+                c.name = records[member].file;
+                m.children.push_back(c);
+            }
+        } else {
+            m.title = "Orvalo " + r.title + ": in place on the finished rover";
+        }
+        ok &= kitWriteFile(out + "/" + r.file + ".mod", kitModelText(m));
+        KitModel l;
+        l.name = "l_" + r.file;
+        l.title = "Orvalo " + r.title + ": loose, beside the build area";
+        KitChild c;
+        c.name = r.file;
+        c.translation = loose[(int)i].translation;
+        if (loose[(int)i].flat) c.rotation[1] = "90";
+        l.children.push_back(c);
+        ok &= kitWriteFile(out + "/l_" + r.file + ".mod", kitModelText(l));
+    }
+    KitModel axis;
+    axis.name = "axis";
+    axis.title = "Orvalo arrow cross: red x, green y, blue z, centred on the origin";
+    buildAxis(axis);
+    ok &= kitWriteFile(out + "/axis.mod", kitModelText(axis));
+    ok &= kitWriteFile(out + "/database.tcl", databaseText(records, boxes, loose));
+    ok &= kitWriteFile(out + "/custom.tcl", customText());
+    ok &= kitWriteFile(out + "/actions.tcl", actionsText());
+    return ok ? 0 : 1;
+}
