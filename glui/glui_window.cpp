@@ -2,6 +2,7 @@
 // WindowEvents, and full-screen switching.
 #include "glui/glui_window.h"
 #include <GL/freeglut.h>
+#include "platform/platform.h"
 #include <X11/Xlib.h>
 #include <cstdio>
 #include <cstdlib>
@@ -74,21 +75,24 @@ static void onClose() { exit(0); }
 // ---- [SECTION] creation ----------------------------------------------------------
 
 // glutInit ends the process without a display; check first so the user gets
-// a plain message and the caller a failure.
-static int displayAvailable()
+// a plain message and the caller a failure. The probe stays connected until
+// GLUT has its own connection: an X server resets when its last client
+// leaves and refuses connections meanwhile. A reset left by a process that
+// has just ended is waited out for a moment.
+static Display *openProbe()
 {
     const char *name = getenv("DISPLAY");
     if (!name || !name[0]) {
         printf("No display: DISPLAY is not set (run under X or Xvfb)\n");
-        return 0;
+        return nullptr;
     }
-    Display *display = XOpenDisplay(nullptr);
-    if (!display) {
-        printf("No display: cannot open display \"%s\"\n", name);
-        return 0;
+    for (int attempt = 0; attempt < 20; attempt++) {
+        Display *display = XOpenDisplay(nullptr);
+        if (display) return display;
+        platformSleepMs(50);
     }
-    XCloseDisplay(display);
-    return 1;
+    printf("No display: cannot open display \"%s\"\n", name);
+    return nullptr;
 }
 
 int gluiCreateWindow(const char *title, GluiWindowCallback start, GluiWindowCallback display,
@@ -104,13 +108,15 @@ int gluiCreateWindow(const char *title, GluiWindowCallback start, GluiWindowCall
     if (!title) title = "";
 
     if (!window.windowId) {
-        if (!displayAvailable()) return 0;
+        Display *probe = openProbe();
+        if (!probe) return 0;
         // 2. GLUT with the title as the only argument.
         static char arg0[256];
         snprintf(arg0, sizeof arg0, "%s", title);
         int argc = 1;
         char *argv[] = {arg0, nullptr};
         glutInit(&argc, argv);
+        XCloseDisplay(probe);
         // 3. Display mode 18: RGB, double buffer, depth.
         glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
         glutInitWindowSize(width, height);
