@@ -20,7 +20,7 @@ void JsonWriter::endArray() { first.pop_back(); fputc(']', out); }
 void JsonWriter::key(const char *name)
 {
     separate();
-    afterKey = false;
+    afterKey = true; // the name itself takes no separator
     string(name);
     fputs(": ", out);
     afterKey = true;
