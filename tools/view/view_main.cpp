@@ -1,0 +1,175 @@
+// velmora-view: shows one model file in a window. Left drag turns, middle
+// drag pans, right drag zooms; keys: w wire, t triangles, p points,
+// l lighting, n normals, space full screen, Escape quits.
+// "--screenshot FILE.ppm" draws one frame into a picture file and quits.
+#include "glui/glui_window.h"
+#include "render/render.h"
+#include <GL/gl.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+struct Viewer {
+    Renderer *renderer;
+    int lastX, lastY;   // pointer at the previous drag event
+    int dragging;       // a drag is under way (lastX, lastY are valid)
+    int wireframe, triangles, points, lighting, normals;
+};
+
+static Viewer viewer;
+
+static void drawFrame(int swap)
+{
+    Renderer *r = viewer.renderer;
+    viewSpin(0.9f);
+    renderBeginFrame();
+    viewApplyProjection();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    viewApplyOffset();
+    renderDrawScene(r);
+    glPopMatrix();
+    if (swap) renderEndFrame();
+    else renderFinishFrame();
+}
+
+static void toggle(int *flag, Renderer *(*setter)(Renderer *, int32_t))
+{
+    *flag = !*flag;
+    setter(viewer.renderer, *flag);
+}
+
+static void onKey(int key)
+{
+    switch (key) {
+    case 27: exit(0);
+    case ' ': gluiFullScreen(!gluiIsFullScreen()); break;
+    case 'w': toggle(&viewer.wireframe, renderSetWireframe); break;
+    case 't': toggle(&viewer.triangles, renderSetTriangles); break;
+    case 'p': toggle(&viewer.points, renderSetPoints); break;
+    case 'l': toggle(&viewer.lighting, renderSetLighting); break;
+    case 'n': toggle(&viewer.normals, renderSetNormals); break;
+    default: break;
+    }
+}
+
+static void onDrag(const UiEvent *e)
+{
+    if (!viewer.dragging) {
+        viewer.dragging = 1;
+        viewer.lastX = e->x;
+        viewer.lastY = e->y;
+        return;
+    }
+    float dx = (float)(e->x - viewer.lastX), dy = (float)(e->y - viewer.lastY);
+    viewer.lastX = e->x;
+    viewer.lastY = e->y;
+    if (e->button == 1) viewRotate(dx * 0.5f, dy * 0.5f);
+    else if (e->button == 2) viewPan(dx * 0.5f, dy * 0.5f);
+    else if (e->button == 3) viewZoom(dy * 0.5f);
+}
+
+static void onEvent(UiEvent *e)
+{
+    switch (e->type) {
+    case GLUI_DISPLAY:
+    case GLUI_IDLE: drawFrame(1); break;
+    case GLUI_KEY: onKey(e->key); break;
+    case GLUI_DRAG: onDrag(e); break;
+    case GLUI_BUTTON:
+        viewer.dragging = 0;
+        if (e->button) {
+            viewer.dragging = 1;
+            viewer.lastX = e->x;
+            viewer.lastY = e->y;
+        }
+        break;
+    default: break;
+    }
+}
+
+// The back buffer of the last frame as a binary PPM, top row first.
+static int saveScreenshot(const char *path)
+{
+    int w = gluiWindowWidth(), h = gluiWindowHeight();
+    std::vector<unsigned char> pixels((size_t)w * h * 3);
+    glFinish();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    FILE *f = fopen(path, "wb");
+    if (!f) {
+        printf("cannot write %s\n", path);
+        return 0;
+    }
+    fprintf(f, "P6\n%d %d\n255\n", w, h);
+    for (int row = h - 1; row >= 0; row--) fwrite(&pixels[(size_t)row * w * 3], 1, (size_t)w * 3, f);
+    return fclose(f) == 0;
+}
+
+static void usage()
+{
+    printf("usage: velmora-view FILE.mod [--size WIDTH HEIGHT] [--turn DEGREES TILT] "
+           "[--screenshot FILE.ppm]\n");
+}
+
+int main(int argc, char **argv)
+{
+    const char *file = nullptr, *screenshot = nullptr;
+    int width = 800, height = 600;
+    float turn = 0.0f, tilt = 0.0f;
+    for (int i = 1; i < argc; i++) {
+        if (!strcmp(argv[i], "--size") && i + 2 < argc) {
+            width = atoi(argv[++i]);
+            height = atoi(argv[++i]);
+        } else if (!strcmp(argv[i], "--turn") && i + 2 < argc) {
+            turn = (float)atof(argv[++i]);
+            tilt = (float)atof(argv[++i]);
+        } else if (!strcmp(argv[i], "--screenshot") && i + 1 < argc) {
+            screenshot = argv[++i];
+        } else if (argv[i][0] == '-' || file) {
+            usage();
+            return 2;
+        } else {
+            file = argv[i];
+        }
+    }
+    if (!file || width < 1 || height < 1) {
+        usage();
+        return 2;
+    }
+
+    Renderer *r = renderInit();
+    viewer.renderer = r;
+    if (!gluiInit("velmora-view", width, height, 0, onEvent)) return 1;
+    viewSetZoomLimits(0.1f, 10.0f);
+    // The application's own setting defaults.
+    renderSetBackfaces(r, 0);
+    renderSetVertexColours(r, 1);
+    viewer.triangles = viewer.lighting = 1;
+
+    if (!renderOpenModel(r, file, nullptr)) {
+        const char *why = modelLastError();
+        printf("cannot show %s: %s\n", file, why ? why : "the model did not load");
+        return 1;
+    }
+    renderRecomputeRadius(r);
+    viewFitRadius(renderSceneRadius(r));
+    const float *centre = renderSceneCentre(r);
+    viewSetOffset(centre[0], centre[1], centre[2]);
+    printf("%s: radius %.1f, centre %.1f %.1f %.1f\n", file, renderSceneRadius(r), centre[0],
+           centre[1], centre[2]);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    if (turn != 0.0f || tilt != 0.0f) viewRotate(turn, tilt);
+
+    if (screenshot) {
+        for (int i = 0; i < 10; i++) gluiPollEvents(); // let the window map at its size
+        drawFrame(0); // the fill frame
+        drawFrame(0);
+        return saveScreenshot(screenshot) ? 0 : 1;
+    }
+    gluiMainLoop();
+    return 0;
+}
