@@ -12,14 +12,13 @@ enum { SHAPE_VERTEX_MAX = 512 };
 int modelAddPoint(Model *model, int index, float x, float y, float z)
 {
     if (!model || index <= 0) return 0;
-    ModelPoint *point = (ModelPoint *)tableFind(&model->points, index);
-    if (point) {
-        // Boxes grown since the last computation must be recomputed now.
-        if (point->x != x || point->y != y || point->z != z) model->pointsGeneration++;
-    } else {
-        point = (ModelPoint *)tableInsert(&model->points, index);
-        if (!point) return 0;
-    }
+    int before = tableCount(&model->points);
+    ModelPoint *point = (ModelPoint *)tableInsert(&model->points, index);
+    if (!point) return 0;
+    // A defined point that moves: boxes grown since must be recomputed.
+    if (tableCount(&model->points) == before &&
+        (point->x != x || point->y != y || point->z != z))
+        model->pointsGeneration++;
     point->x = x;
     point->y = y;
     point->z = z;
@@ -81,60 +80,58 @@ int modelAddColour(Model *model, const char *layerName, int index, float red, fl
     return 1;
 }
 
-// Checks and stores the common part of a polygon or line; null when refused.
+// Checks and stores the vertices of a polygon or line; null when refused.
+// points receives each vertex's point for the box updates.
 static int32_t *shapeVertices(Model *model, Layer *layer, int count, const int *vertices,
-                              int group)
+                              int group, const ModelPoint **points)
 {
-    if (count < 1 || count > 32767 || !vertices || group < 0 || group > 4) return nullptr;
-    for (int i = 0; i < count; i++)
-        if (!modelFindPoint(model, vertices[i])) return nullptr;
+    if (count < 1 || count > SHAPE_VERTEX_MAX || !vertices || group < 0 || group > 4) return nullptr;
+    for (int i = 0; i < count; i++) {
+        points[i] = modelFindPointCached(model, vertices[i]);
+        if (!points[i]) return nullptr;
+    }
     int32_t *copy = modelArenaAlloc(model, count);
     if (!copy) return nullptr;
     memcpy(copy, vertices, sizeof(int32_t) * (size_t)count);
-    layerGrowMirrorBounds(model, layer, count, copy);
+    layerGrowMirrorBounds(model, layer, count, points);
     return copy;
+}
+
+// Polygon and Polyline share their leading fields; a polygon's handle
+// words start as zero.
+template <typename Shape>
+static int layerAddShape(Model *model, const char *layerName, int count, const int *vertices,
+                         int group, int lines)
+{
+    Layer *layer = modelFindLayer(model, layerName);
+    if (!layer) return 0;
+    const ModelPoint *points[SHAPE_VERTEX_MAX];
+    int32_t *copy = shapeVertices(model, layer, count, vertices, group, points);
+    if (!copy) return 0;
+    int serial = modelState.nextShapeSerial + 1;
+    Shape *shape = (Shape *)tableInsert(lines ? &layer->lines : &layer->polygons, serial);
+    if (!shape) return 0;
+    memset(shape, 0, sizeof *shape);
+    shape->vertices = copy;
+    shape->vertexCount = (int16_t)count;
+    shape->group = (int16_t)group;
+    shape->serial = serial;
+    shape->drawHandle = -1;
+    modelState.nextShapeSerial = serial;
+    layerUpdateBox(model, layer, count, points);
+    return serial;
 }
 
 int layerAddPolygon(Model *model, const char *layerName, int count, const int *vertices,
                     int group)
 {
-    Layer *layer = modelFindLayer(model, layerName);
-    if (!layer) return 0;
-    int32_t *copy = shapeVertices(model, layer, count, vertices, group);
-    if (!copy) return 0;
-    int serial = modelState.nextShapeSerial + 1;
-    Polygon *poly = (Polygon *)tableInsert(&layer->polygons, serial);
-    if (!poly) return 0;
-    memset(poly, 0, sizeof *poly);
-    poly->vertices = copy;
-    poly->vertexCount = (int16_t)count;
-    poly->group = (int16_t)group;
-    poly->serial = serial;
-    poly->drawHandle = -1;
-    modelState.nextShapeSerial = serial;
-    layerUpdateBox(model, layer, count, copy);
-    return serial;
+    return layerAddShape<Polygon>(model, layerName, count, vertices, group, 0);
 }
 
 int layerAddLine(Model *model, const char *layerName, int count, const int *vertices,
                  int group)
 {
-    Layer *layer = modelFindLayer(model, layerName);
-    if (!layer) return 0;
-    int32_t *copy = shapeVertices(model, layer, count, vertices, group);
-    if (!copy) return 0;
-    int serial = modelState.nextShapeSerial + 1;
-    Polyline *line = (Polyline *)tableInsert(&layer->lines, serial);
-    if (!line) return 0;
-    memset(line, 0, sizeof *line);
-    line->vertices = copy;
-    line->vertexCount = (int16_t)count;
-    line->group = (int16_t)group;
-    line->serial = serial;
-    line->drawHandle = -1;
-    modelState.nextShapeSerial = serial;
-    layerUpdateBox(model, layer, count, copy);
-    return serial;
+    return layerAddShape<Polyline>(model, layerName, count, vertices, group, 1);
 }
 
 int layerAddUvee(Model *model, const char *layerName, int set, int index, float u, float v)

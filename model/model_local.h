@@ -60,14 +60,18 @@ int modelLowByte(float value);
 // Bounded copy; answers 0 when the text did not fit (dest still terminated).
 int modelCopyName(char *dest, const char *source, int size);
 
+// modelFindPoint through a small cache of recent lookups (meshes name each
+// point several times in nearby lines); valid while the points do not move.
+ModelPoint *modelFindPointCached(Model *model, int index);
+
 // Vertex storage of a Model's polygons and lines, freed with the Model.
 int32_t *modelArenaAlloc(Model *model, int count);
 void modelArenaFree(Model *model);
 // Brings the layer's box up to date after a polygon or line was added: grows
 // it by the new vertices, or recomputes it when points moved since.
-void layerUpdateBox(Model *model, Layer *layer, int count, const int32_t *vertices);
+void layerUpdateBox(Model *model, Layer *layer, int count, const ModelPoint *const *points);
 // Grows the Model's bounds by the mirror copies of vertices of a mirrored layer.
-void layerGrowMirrorBounds(Model *model, Layer *layer, int count, const int32_t *vertices);
+void layerGrowMirrorBounds(Model *model, Layer *layer, int count, const ModelPoint *const *points);
 
 // The image cache's once-only turn of a cached face (see model_image.cpp).
 void imageCacheTurnOnce(const char *path, int from, int to);

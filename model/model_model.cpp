@@ -15,17 +15,42 @@ struct ModelArenaBlock {
     int32_t used, capacity;  // in vertex indices
     int32_t data[1];
 };
-struct ModelArena { ModelArenaBlock *head; };
+// Recent point lookups, direct-mapped by index; every entry is dropped when
+// the point table's storage moves.
+enum { POINT_CACHE_SIZE = 1024 };
+struct PointCacheEntry { int32_t index; ModelPoint *point; };
+struct ModelArena {
+    ModelArenaBlock *head;
+    const uint8_t *pointData; // the points' storage the entries point into
+    PointCacheEntry points[POINT_CACHE_SIZE];
+};
+
+static ModelArena *arenaOf(Model *model)
+{
+    if (!model->arena) model->arena = (ModelArena *)calloc(1, sizeof(ModelArena));
+    return model->arena;
+}
+
+ModelPoint *modelFindPointCached(Model *model, int index)
+{
+    ModelArena *arena = model ? arenaOf(model) : nullptr;
+    if (!arena) return modelFindPoint(model, index);
+    if (arena->pointData != model->points.data) {
+        memset(arena->points, 0, sizeof arena->points);
+        arena->pointData = model->points.data;
+    }
+    PointCacheEntry &entry = arena->points[(uint32_t)index % POINT_CACHE_SIZE];
+    if (entry.point && entry.index == index) return entry.point;
+    ModelPoint *point = modelFindPoint(model, index);
+    if (point) entry = PointCacheEntry{index, point};
+    return point;
+}
 
 enum { ARENA_BLOCK_MIN = 1 << 16 };
 
 int32_t *modelArenaAlloc(Model *model, int count)
 {
-    if (!model || count <= 0) return nullptr;
-    if (!model->arena) {
-        model->arena = (ModelArena *)calloc(1, sizeof(ModelArena));
-        if (!model->arena) return nullptr;
-    }
+    if (!model || count <= 0 || !arenaOf(model)) return nullptr;
     ModelArenaBlock *block = model->arena->head;
     if (!block || block->capacity - block->used < count) {
         int capacity = count > ARENA_BLOCK_MIN ? count : ARENA_BLOCK_MIN;
@@ -386,21 +411,28 @@ int layerComputeBox(Model *model, const char *layerName)
 
 // Same result as recomputing the whole box after every add: while no point
 // has moved since the last computation, growing by the new vertices is it.
-void layerUpdateBox(Model *model, Layer *layer, int count, const int32_t *vertices)
+void layerUpdateBox(Model *model, Layer *layer, int count, const ModelPoint *const *points)
 {
     int total = tableCount(&layer->polygons) + tableCount(&layer->lines);
     if (total > 1 && layer->boxGeneration == model->pointsGeneration) {
-        int first = 0;
-        boxAddVertices(model, layer->box, &first, count, vertices);
+        for (int i = 0; i < count; i++) {
+            float p[3] = {points[i]->x, points[i]->y, points[i]->z};
+            boxGrow(layer->box, p);
+        }
         layerSetCentre(layer);
         return;
     }
     layerRecomputeBox(model, layer);
 }
 
-void layerGrowMirrorBounds(Model *model, Layer *layer, int count, const int32_t *vertices)
+void layerGrowMirrorBounds(Model *model, Layer *layer, int count, const ModelPoint *const *points)
 {
-    if (layer->mirrored) growMirrored(model, layer->mirrorAxis, count, vertices);
+    if (!layer->mirrored) return;
+    for (int i = 0; i < count; i++) {
+        float p[3];
+        mirrorPoint(points[i], layer->mirrorAxis, p);
+        boxGrow(model->bounds, p);
+    }
 }
 
 // ---- [SECTION] renderer support ---------------------------------------------------
