@@ -53,8 +53,15 @@ template <class F> static float textWalk(const char *text, float size, bool bold
     FT_Set_Pixel_Sizes(face, 0, (FT_UInt)(size + 0.5f));
     float pen = 0;
     FT_UInt previous = 0;
-    for (const char *p = text; *p; p++) {
-        FT_UInt glyph = FT_Get_Char_Index(face, (unsigned char)*p);
+    for (const unsigned char *p = (const unsigned char *)text; *p; p++) {
+        // UTF-8: two- and three-byte sequences give their code point.
+        unsigned long code = *p;
+        if ((code & 0xe0) == 0xc0 && p[1]) code = ((code & 0x1f) << 6) | (*++p & 0x3f);
+        else if ((code & 0xf0) == 0xe0 && p[1] && p[2]) {
+            code = ((code & 0x0f) << 12) | ((p[1] & 0x3f) << 6) | (p[2] & 0x3f);
+            p += 2;
+        }
+        FT_UInt glyph = FT_Get_Char_Index(face, code);
         if (previous && glyph && FT_HAS_KERNING(face)) {
             FT_Vector kern;
             FT_Get_Kerning(face, previous, glyph, FT_KERNING_DEFAULT, &kern);

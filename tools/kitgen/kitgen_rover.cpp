@@ -216,7 +216,7 @@ static void buildCamera(KitModel &m)
 static void buildDish(KitModel &m)
 {
     V3 mount = v3(-5, 0, 57.3f);
-    V3 axis = unit(v3(-0.75f, -0.25f, 0.6f));
+    V3 axis = unit(v3(-0.45f, 0.35f, 0.82f));
     V3 centre = mount + v3(-3.4f, 0, 0);
     Frame f = frameToward(centre, axis);
     std::vector<RA> bowl;

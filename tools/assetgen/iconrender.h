@@ -1,0 +1,24 @@
+// velmora-iconrender: a small software rasterizer that draws kit models
+// loaded through the model reader (z-buffer, Gouraud shading, layer and
+// point colours, textures with keying, transparency, mirrored layers,
+// child models and lines) for the kit icons and the splash picture.
+#pragma once
+#include "tools/assetgen/asset_image.h"
+#include <vector>
+
+struct Model;
+
+// A view of the scene: a turn about z (azimuth, degrees; 0 looks from +y
+// toward the origin... see iconView) and an elevation above the ground.
+struct IconView {
+    float azimuth;     // degrees about z; the camera sits at this bearing
+    float elevation;   // degrees above the horizontal
+    float fov;         // vertical field of view, degrees
+    float margin;      // share of the picture kept free around the model
+    float centreX, centreY; // where the model's centre lands, 0..1 of the picture
+};
+
+// Draws the models (each with its children) over the background of image,
+// rendered at supersample times the size and shrunk. Answers the number of
+// triangles drawn.
+int iconRender(Image &image, const std::vector<Model *> &models, const IconView &view, int supersample);
