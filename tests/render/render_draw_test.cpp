@@ -266,6 +266,19 @@ TEST(RenderNormals, LinesBuiltInOneFrameDrawnFromTheNext)
     int x, y;
     pixelOf(-50, 50, &x, &y);
     EXPECT_TRUE(sceneFind(x, y, 2, 0, 0, 255, 10));
+
+    // After an overflow the recorded lines are the whole lines stored, not
+    // the entries attempted; a new load builds them again.
+    testing::internal::CaptureStdout();
+    renderBuildBatches(r);
+    r->normalBatch.capacity = 7;
+    sceneDraw(r);
+    sceneDraw(r);
+    fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "woops normal limit reached = 7\n");
+    in = renderInstance(r, renderFindModel(r, id));
+    EXPECT_EQ(in->normalFirst, 0);
+    EXPECT_EQ(in->normalCount, 6);
     renderSetNormals(r, 0);
 }
 
