@@ -12,8 +12,12 @@
 
 static std::string toolPath()
 {
+#ifdef VELMORA_CHECK_BIN
+    return VELMORA_CHECK_BIN;
+#else
     const char *binary = getenv("VELMORA_BINARY_DIR");
     return std::string(binary ? binary : ".") + "/tools/check/velmora-check";
+#endif
 }
 
 // Runs the tool; answers its standard output and sets *code to its exit code.
@@ -42,7 +46,7 @@ class ModelCheck : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (access(toolPath().c_str(), X_OK) != 0) GTEST_SKIP() << "velmora-check was not built";
+        if (access(toolPath().c_str(), X_OK) != 0) GTEST_SKIP() << "velmora-check was not built: " << toolPath();
         dir = testTempDir();
         ASSERT_FALSE(dir.empty());
         for (const char *name : {"panel.mod", "frame.mod", "broken.mod"})
