@@ -124,6 +124,8 @@ struct Camera {
 // The one renderer of the process (zero-filled until renderInit).
 Renderer *renderGet();
 // Creates the renderer state, prints the banner once, resets with defaults.
+// Call before gluiInit: it hands the toolkit the camera, clear-colour and
+// light set-up that the window's start callback runs.
 Renderer *renderInit();
 // Closes every model and empties the tables; withDefaults applies the
 // renderer's setting defaults. Null is ignored.
