@@ -234,6 +234,9 @@ Model *modelLoadFile(const char *path, Model *parent, const char *folder)
     reader->model = model;
     int ok = scriptRead(path, "#", 1, readerLine, reader);
     free(reader);
+    // Uvees still waiting for an image set name points of this file only:
+    // they must not land in the next file's sets (a child's, or another Model's).
+    if (modelState.pendingReady) tableClear(&modelState.pendingUvees);
     if (!ok) {
         modelFree(model);
         return nullptr;

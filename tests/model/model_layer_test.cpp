@@ -341,3 +341,16 @@ TEST(ModelLayer, PassesAndVertexTotal)
     EXPECT_EQ(modelVertexTotal(m), 15);
     modelFree(m);
 }
+
+TEST(ModelLayer, PendingUveesStayWithTheirFile)
+{
+    mountPictures();
+    Model *first = loadText(P, SQUARE + "uvees\n3 0.5 0.5\n");
+    ASSERT_NE(first, nullptr);
+    modelFree(first);
+    Model *second = loadText("lay/other.mod", "points\n1 0 0 0\n2 1 0 0\n3 0 1 0\nlayer b 1 1 1 x\n"
+                                              "image 1 tex.tga smooth x y\n");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(tableCount(&imageSet(second, "b", 1)->uvees), 0);
+    modelFree(second);
+}
