@@ -1,0 +1,15 @@
+// velmora-check loads every model of the staged kit with no error.
+#include "tests/data/data_stage_util.h"
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+TEST(DataCheck, StagedKitModelsLoadWithoutError)
+{
+    std::string check = binaryDir() + "/tools/check/velmora-check";
+    if (!fileExists(check)) GTEST_SKIP() << "velmora-check is not built (" << check << ")";
+    std::string output;
+    int status = runCommand("'" + check + "' --kit '" + kitDir() + "' --models 2>&1", &output);
+    EXPECT_EQ(status, 0) << output.substr(0, 2000);
+    EXPECT_NE(output.find("\"model_errors\": []"), std::string::npos) << output.substr(0, 2000);
+    EXPECT_NE(output.find("\"action_count\": 6"), std::string::npos);
+}
