@@ -7,12 +7,6 @@
 
 // ---- [SECTION] adders --------------------------------------------------------------
 
-static float clampUnit(float value)
-{
-    if (value > 1.0f) return 1.0f;
-    if (value >= 0.0f) return value;
-    return 0.0f;
-}
 
 int modelSetJoint(Model *model, const char *name, float x, float y, float z,
                   const char *parent, float red, float green, float blue)
@@ -39,9 +33,9 @@ int modelSetJoint(Model *model, const char *name, float x, float y, float z,
     joint->position[0] = x;
     joint->position[1] = y;
     joint->position[2] = z;
-    joint->colour[0] = clampUnit(red);
-    joint->colour[1] = clampUnit(green);
-    joint->colour[2] = clampUnit(blue);
+    joint->colour[0] = modelClampUnit(red);
+    joint->colour[1] = modelClampUnit(green);
+    joint->colour[2] = modelClampUnit(blue);
     return 1;
 }
 
@@ -183,17 +177,6 @@ static int childLoops(Model *model, ChildLink *link)
     return 0;
 }
 
-static void childPlacement(const ChildLink *link, float *m)
-{
-    float r[16];
-    matIdentity(m);
-    matTranslate(m, link->translation[0], link->translation[1], link->translation[2]);
-    matIdentity(r);
-    matSetRotation3(r, link->rotation);
-    matMultiply(r, m, m);
-    matScale(m, link->scale[0], link->scale[1], link->scale[2]);
-}
-
 void modelLoadChildren(Model *model)
 {
     if (!model) return;
@@ -214,7 +197,7 @@ void modelLoadChildren(Model *model)
         ChildLink *link = (ChildLink *)tableAt(&model->children, i, 0);
         if (!link) continue;
         float m[16], lo[3], hi[3];
-        childPlacement(link, m);
+        modelChildPlacement(link, m);
         matTransformPoint(m, link->model->bounds[0], lo);
         matTransformPoint(m, link->model->bounds[1], hi);
         if (first && tableCount(&model->points) == 0)

@@ -32,12 +32,6 @@ int modelAddPoint(Model *model, int index, float x, float y, float z)
     return 1;
 }
 
-static float clampUnit(float value)
-{
-    if (value > 1.0f) return 1.0f;
-    if (value >= 0.0f) return value;
-    return 0.0f; // below 0 or not a number
-}
 
 static int shapeUsesPoint(KeyedTable *table, int index)
 {
@@ -73,10 +67,10 @@ int modelAddColour(Model *model, const char *layerName, int index, float red, fl
                     layer->transparent = 1;
     }
     if (!colour) return 0;
-    colour->red = clampUnit(red);
-    colour->green = clampUnit(green);
-    colour->blue = clampUnit(blue);
-    colour->alpha = clampUnit(alpha);
+    colour->red = modelClampUnit(red);
+    colour->green = modelClampUnit(green);
+    colour->blue = modelClampUnit(blue);
+    colour->alpha = modelClampUnit(alpha);
     return 1;
 }
 

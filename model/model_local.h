@@ -57,12 +57,17 @@ void readerFail(const char *message);
 int modelAxisCode(const char *word);
 // Low 8 bits of a float truncated toward zero (0 for NaN and huge values).
 int modelLowByte(float value);
+// Clamped to 0..1; not a number gives 0.
+float modelClampUnit(float value);
 // Bounded copy; answers 0 when the text did not fit (dest still terminated).
 int modelCopyName(char *dest, const char *source, int size);
 
 // modelFindPoint through a small cache of recent lookups (meshes name each
 // point several times in nearby lines); valid while the points do not move.
 ModelPoint *modelFindPointCached(Model *model, int index);
+
+// The placement of a child link in its parent: Translate x Rotation x Scale.
+void modelChildPlacement(const ChildLink *link, float *m);
 
 // Vertex storage of a Model's polygons and lines, freed with the Model.
 int32_t *modelArenaAlloc(Model *model, int count);

@@ -269,8 +269,7 @@ static void boxSet(float box[2][3], const float p[3])
     for (int i = 0; i < 3; i++) box[0][i] = box[1][i] = p[i];
 }
 
-// The placement of a child link: Translate x Rotation x Scale.
-static void childPlacement(const ChildLink *link, float *m)
+void modelChildPlacement(const ChildLink *link, float *m)
 {
     float r[16];
     matIdentity(m);
@@ -295,7 +294,7 @@ static void boxTransformed(Model *model, const float *matrix, float box[2][3])
         if (!link) continue;
         if (!link->model) continue;
         float placement[16], product[16], child[2][3];
-        childPlacement(link, placement);
+        modelChildPlacement(link, placement);
         matMultiply(placement, matrix, product); // matrix x placement
         boxTransformed(link->model, product, child);
         boxGrow(box, child[0]);

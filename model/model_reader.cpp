@@ -43,6 +43,13 @@ int modelLowByte(float value)
     return (int)(whole & 255);
 }
 
+float modelClampUnit(float value)
+{
+    if (value > 1.0f) return 1.0f;
+    if (value >= 0.0f) return value;
+    return 0.0f; // below 0 or not a number
+}
+
 void readerFail(const char *message)
 {
     if (message) modelReportError(message);
