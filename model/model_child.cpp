@@ -7,7 +7,6 @@
 
 // ---- [SECTION] adders --------------------------------------------------------------
 
-
 int modelSetJoint(Model *model, const char *name, float x, float y, float z,
                   const char *parent, float red, float green, float blue)
 {

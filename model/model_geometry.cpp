@@ -32,7 +32,6 @@ int modelAddPoint(Model *model, int index, float x, float y, float z)
     return 1;
 }
 
-
 static int shapeUsesPoint(KeyedTable *table, int index)
 {
     // Polygon and Polyline share their leading fields.
