@@ -114,6 +114,16 @@ static int refuseBind()
     return 0;
 }
 
+// A set that cannot be uploaded (no pixels, or cube faces of unequal
+// sizes): the polygon draw may still enable 2-D texturing for the pass, so
+// no texture stays bound that would paint another set's picture on it.
+static int refuseUnusable()
+{
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    return refuseBind();
+}
+
 static int bindRefused(Renderer *r, LayerImage *image)
 {
     const RenderSettings &s = r->settings;
@@ -231,7 +241,7 @@ int renderBindImage(Renderer *r, LayerImage *image, int useMirror, float alpha)
         map = &image->mirror;
         which = BLOCK_MIRROR;
     }
-    if (cube ? !image->main.faces[0] : !map->pixels) return refuseBind();
+    if (cube ? !image->main.faces[0] : !map->pixels) return refuseUnusable();
     // 2.-4. Block and blending.
     GLuint *block = textureBlock(image);
     int blendable = s.transparency || image->mode == IMAGE_REFLECT ||
@@ -256,7 +266,7 @@ int renderBindImage(Renderer *r, LayerImage *image, int useMirror, float alpha)
             *other = 0;
         }
         if (cube) {
-            if (!uploadCubeMap(r, image, block)) return refuseBind();
+            if (!uploadCubeMap(r, image, block)) return refuseUnusable();
         } else {
             upload2D(image, map, name);
         }
