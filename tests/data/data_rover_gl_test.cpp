@@ -57,6 +57,7 @@ TEST(DataRoverGl, FinishedRoverFillsTheViewInManyColours)
     glLoadIdentity();
     viewRotate(145, 0);
     viewRotate(0, -62);
+    viewZoom(-25);
 
     // Two frames: the first fills the vertex batch, the second draws from it.
     for (int frame = 0; frame < 2; frame++) {

@@ -5,11 +5,17 @@
 #include <cstring>
 
 static const int EDGE = 128;
+static Rgb accent = {1.0f, 150 / 255.0f, 40 / 255.0f};
+
+Rgb symbolAccent() { return accent; }
 static const Rgb SCREEN_GREY = {0.25f, 0.25f, 0.25f}; // the view's clear colour
 
 Image buttonMake(const ButtonStyle &style, SymbolDraw symbol, const char *label)
 {
     bool hasLabel = label && *label;
+    accent = style.look == LOOK_ON ? rgb255(170, 50, 10)
+             : style.look == LOOK_LOCKED ? rgb255(150, 140, 128)
+                                         : rgb255(255, 150, 40);
     float symbolY = hasLabel ? 54 : 64, symbolSize = hasLabel ? 66 : 80;
     if (style.look == LOOK_KEYED) {
         // Pure black around a round dark badge; only the black goes transparent.

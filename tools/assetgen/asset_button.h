@@ -55,5 +55,9 @@ void symbolRoll(Image &, float, float, float, Rgb);
 void symbolWave(Image &, float, float, float, Rgb);
 void symbolPadlock(Image &, float, float, float, Rgb);
 
+// The second colour of the symbols (orange on plain buttons, darker on lit
+// ones, grey on locked ones); buttonMake sets it for each button.
+Rgb symbolAccent();
+
 // A big glyph (digit or letter) as a symbol's centre, drawn with the bold face.
 void symbolText(Image &image, const char *text, float cx, float cy, float size, Rgb c);

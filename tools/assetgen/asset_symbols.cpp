@@ -174,7 +174,7 @@ void symbolTextures(Image &image, float cx, float cy, float s, Rgb c)
     for (int j = 0; j < 4; j++)
         for (int i = 0; i < 4; i++) {
             float x0 = cx - h + i * cell, y0 = cy - h + j * cell;
-            Rgb col = ((i + j) & 1) ? c : rgb255(255, 150, 40);
+            Rgb col = ((i + j) & 1) ? c : symbolAccent();
             drawRoundRect(image, x0 + 1, y0 + 1, x0 + cell - 1, y0 + cell - 1, 2, col);
         }
 }
@@ -183,7 +183,7 @@ void symbolTransparency(Image &image, float cx, float cy, float s, Rgb c)
 {
     float h = s * 0.24f;
     drawRoundRect(image, cx - s * 0.38f, cy - s * 0.38f, cx - s * 0.38f + 2 * h, cy - s * 0.38f + 2 * h, 4,
-                  rgb255(255, 150, 40));
+                  symbolAccent());
     drawRoundRect(image, cx - s * 0.1f, cy - s * 0.1f, cx - s * 0.1f + 2 * h, cy - s * 0.1f + 2 * h, 4, c, 0.55f);
 }
 
@@ -221,7 +221,7 @@ void symbolMirror(Image &image, float cx, float cy, float s, Rgb c)
         drawLine(image, {cx, y0}, {cx, y0 + s * 0.1f}, s * 0.05f, c);
     }
     drawPolygon(image, {{cx - s * 0.08f, cy - s * 0.3f}, {cx - s * 0.08f, cy + s * 0.3f}, {cx - s * 0.44f, cy + s * 0.3f}},
-                rgb255(255, 150, 40));
+                symbolAccent());
     drawPolygon(image, {{cx + s * 0.08f, cy - s * 0.3f}, {cx + s * 0.08f, cy + s * 0.3f}, {cx + s * 0.44f, cy + s * 0.3f}},
                 c, 0.6f);
 }
@@ -229,7 +229,7 @@ void symbolMirror(Image &image, float cx, float cy, float s, Rgb c)
 void symbolNormals(Image &image, float cx, float cy, float s, Rgb c)
 {
     drawLine(image, {cx - s * 0.44f, cy + s * 0.32f}, {cx + s * 0.44f, cy + s * 0.32f}, s * 0.08f,
-             rgb255(255, 150, 40));
+             symbolAccent());
     for (int i = -1; i <= 1; i++)
         drawArrow(image, {cx + i * s * 0.3f, cy + s * 0.3f}, {cx + i * s * 0.3f, cy - s * 0.42f}, s * 0.06f,
                   s * 0.16f, s * 0.2f, c);
@@ -250,7 +250,7 @@ void symbolTriangles(Image &image, float cx, float cy, float s, Rgb c)
     drawPolygon(image, {a, b, e}, c);
     drawPolygon(image, {b, d, f}, c);
     drawPolygon(image, {e, f, g}, c);
-    drawPolygon(image, {e, b, f}, rgb255(255, 150, 40));
+    drawPolygon(image, {e, b, f}, symbolAccent());
 }
 
 void symbolLines(Image &image, float cx, float cy, float s, Rgb c)
@@ -258,7 +258,7 @@ void symbolLines(Image &image, float cx, float cy, float s, Rgb c)
     std::vector<Pt> pts = {{cx - s * 0.44f, cy + s * 0.3f}, {cx - s * 0.16f, cy - s * 0.3f},
                            {cx + s * 0.12f, cy + s * 0.22f}, {cx + s * 0.44f, cy - s * 0.34f}};
     drawPolyline(image, pts, s * 0.07f, c);
-    for (const Pt &p : pts) drawCircle(image, p.x, p.y, s * 0.07f, rgb255(255, 150, 40));
+    for (const Pt &p : pts) drawCircle(image, p.x, p.y, s * 0.07f, symbolAccent());
 }
 
 void symbolPadlock(Image &image, float cx, float cy, float s, Rgb c)
@@ -304,8 +304,8 @@ void symbolLift(Image &image, float cx, float cy, float s, Rgb c)
     drawLine(image, base, shoulder, s * 0.1f, c);
     drawLine(image, shoulder, elbow, s * 0.1f, c);
     drawLine(image, elbow, hand, s * 0.08f, c);
-    drawCircle(image, shoulder.x, shoulder.y, s * 0.08f, rgb255(255, 150, 40));
-    drawCircle(image, elbow.x, elbow.y, s * 0.07f, rgb255(255, 150, 40));
+    drawCircle(image, shoulder.x, shoulder.y, s * 0.08f, symbolAccent());
+    drawCircle(image, elbow.x, elbow.y, s * 0.07f, symbolAccent());
     curvedArrow(image, shoulder.x, shoulder.y, s * 0.5f, s * 0.06f, -10, 30, rgb255(255, 255, 255));
 }
 
