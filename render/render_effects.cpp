@@ -44,6 +44,19 @@ static int depthBucket(float depth, float min, float scale)
     return (int)f;
 }
 
+// Lighting for a deferred layer as its model's walk set it: the walk of
+// later models has changed it since the layer was met.
+static void modelLighting(Renderer *r, Model *model)
+{
+    int lit = 1;
+    if (model->instanceSlot != -1) {
+        ModelInstance *in = (ModelInstance *)tableAt(&r->instances, model->instanceSlot, 0);
+        if (in) lit = in->lit;
+    }
+    if (r->settings.lighting && lit) glEnable(GL_LIGHTING);
+    else glDisable(GL_LIGHTING);
+}
+
 int renderDrawDeferred(Renderer *r)
 {
     if (!r || tableCount(&r->deferred) == 0) return 0;
@@ -83,6 +96,7 @@ int renderDrawDeferred(Renderer *r)
         for (DeferredLayer *d = r->buckets[b]; d; d = d->next) {
             glPushMatrix();
             glLoadMatrixf(d->modelview);
+            modelLighting(r, d->model);
             triangles += renderDrawLayer(r, d->model, d->layer, d->mirrored, 2);
             glPopMatrix();
         }

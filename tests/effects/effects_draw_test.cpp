@@ -329,6 +329,28 @@ TEST(EffectsDeferred, ThreeLayersSortedFarToNearWhateverTheirListOrder)
     EXPECT_EQ(renderDrawDeferred(r), 0);
 }
 
+TEST(EffectsDeferred, DeferredLayerKeepsItsModelsLighting)
+{
+    // An unlit model's half-transparent red square, then a lit opaque model
+    // elsewhere: drawn in the deferred pass after the lit model's walk, the
+    // square is still unlit (lit, it would gain the ambient terms).
+    OPEN_SCENE(r);
+    renderSetLighting(r, 1);
+    std::string dir = testTempDir();
+    int glass = effectsLoad(r, writeModel(dir, "glass.mod",
+        {{"glass 1 0 0 doublesided", -50, -50, 0, 50, 0, "transparency 0.5\n"}}));
+    ASSERT_GT(glass, 0) << modelLastError();
+    ASSERT_GT(effectsLoad(r, writeModel(dir, "solid.mod",
+        {{"solid 1 0 0 doublesided", 10, -50, 50, 50, 0, ""}})), 0);
+    ASSERT_EQ(renderSelect(r, glass), 1);
+    ASSERT_EQ(renderSetSelectedLit(r, 0), 1);
+    renderClearSelection(r);
+    effectsDraw(r);
+    effectsDraw(r);
+    EXPECT_RGB(effectsPixelAt(30, 0), 255, 19, 19, 3);
+    EXPECT_RGB(effectsPixelAt(-25, 0), 128, 0, 0, 3);
+}
+
 // ---- [SECTION] cube maps ------------------------------------------------------------------
 
 static const int faceColours[6][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255},
@@ -534,4 +556,26 @@ TEST(EffectsMirror, MirroredLayerDrawsItsCopyWithTheMirrorImage)
         EXPECT_EQ(r->batch.used, 4);
         renderSetBackfaces(r, 1);
     }
+}
+
+TEST(EffectsMirror, BothPicturesOfASetStoredAgainShowAgain)
+{
+    OPEN_SCENE(r);
+    std::string dir = testTempDir();
+    writePicture(dir, "main.tga", pictureFill(8, 8, 255, 0, 0));
+    writePicture(dir, "other.tga", pictureFill(8, 8, 0, 0, 255));
+    int id = effectsLoad(r, writeModel(dir, "wing.mod",
+        {{"wing 1 1 1 doublesided mirror x", 10, -20, 50, 20, 0,
+          "image 1 main.tga smooth x y\nmirrorimage other.tga\n"}}));
+    ASSERT_GT(id, 0) << modelLastError();
+    effectsDraw(r);
+    LayerImage *image = effectsImageSet(r, id, "wing", 1);
+    ASSERT_NE(image, nullptr);
+    memset(image->main.pixels, 255, 8 * 8 * 3);
+    memset(image->mirror.pixels, 0, 8 * 8 * 3);
+    for (int i = 0; i < 8 * 8; i++) image->mirror.pixels[3 * i + 1] = 255;
+    image->defined = 1;
+    effectsDraw(r);
+    EXPECT_RGB(effectsPixelAt(30, 0), 255, 255, 255, 3);
+    EXPECT_RGB(effectsPixelAt(-30, 0), 0, 255, 0, 3);
 }
