@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <map>
 #include <string>
 #include <sys/resource.h>
@@ -170,16 +171,15 @@ static double peakBytesPerTriangle(int (*load)(const Mesh &), const Mesh &mesh)
     return peak / mesh.triangles;
 }
 
+// Measured before the benchmarks run, with glibc's own allocator settings
+// and a small parent heap, so that each child's peak is its load's own.
+static double peakOurs = -1, peakTiny = -1;
+
 static void BM_PeakMemory1M(benchmark::State &state)
 {
-    const Mesh &mesh = meshFor(1000000);
-    double ours = 0, tiny = 0;
-    for (auto _ : state) {
-        ours = peakBytesPerTriangle(loadModel, mesh);
-        tiny = peakBytesPerTriangle(loadTinyObj, mesh);
-    }
-    state.counters["model_bytes_per_triangle"] = ours;
-    state.counters["tinyobj_bytes_per_triangle"] = tiny;
+    for (auto _ : state) benchmark::DoNotOptimize(peakOurs);
+    state.counters["model_bytes_per_triangle"] = peakOurs;
+    state.counters["tinyobj_bytes_per_triangle"] = peakTiny;
 }
 
 BENCHMARK(BM_TinyObj)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()
@@ -190,6 +190,27 @@ BENCHMARK(BM_PeakMemory1M)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    // One allocator state for every size and both readers: by default glibc
+    // maps blocks above a moving threshold (at most 32 MB) afresh on every
+    // load, so a 1M-triangle load pays page faults that a 10k load, served
+    // from memory freed by the previous iteration, never sees. Keeping freed
+    // memory for reuse at every size compares the readers, not the kernel.
+    // --default-allocator measures with glibc's own settings instead.
+    bool defaults = false;
+    for (int i = 1; i < argc; i++)
+        if (std::string(argv[i]) == "--default-allocator") {
+            defaults = true;
+            for (int k = i; k + 1 < argc; k++) argv[k] = argv[k + 1];
+            argc--;
+            break;
+        }
+    const Mesh &large = meshFor(1000000);
+    peakOurs = peakBytesPerTriangle(loadModel, large);
+    peakTiny = peakBytesPerTriangle(loadTinyObj, large);
+    if (!defaults) {
+        mallopt(M_MMAP_THRESHOLD, 1 << 30);
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
