@@ -98,6 +98,17 @@ int saveProgress();
 // file was used, 0 when missing or refused (nothing changes).
 int loadProgress();
 
+// Sets every render choice to its default and applies the renderer
+// settings behind them (backfaces off, per-point colours on).
+void applyRenderDefaults();
+// One frame: spin decay, the scene, the widget overlay, swap and pause.
+void appDisplay();
+// Opens the kit root's in-place model and fits the view to it.
+void appShowKit();
+// The application's handler of every toolkit event.
+struct UiEvent;
+void appEvent(UiEvent *event);
+
 // Start-up up to the kit scripts; ends the process with code 1 when the
 // kit's database.tcl is missing.
 void appStart(int argc, char **argv);

@@ -2,6 +2,7 @@
 // Places marked [window] are the steps that need the renderer, the toolkit
 // window or the screens; they are wired in where they stand.
 #include "app/app.h"
+#include "glui/glui_window.h"
 #include "script/script.h"
 #include <cstdio>
 #include <cstdlib>
@@ -22,16 +23,22 @@ void appStart(int argc, char **argv)
         printf("iOS mode enabled\n");
         gApp.splashPanel = nullptr;
     }
-    // 5. [window] applyRenderDefaults(): the render choices of the mode bar.
-    // 6. [window] renderInit(): the renderer state.
-    // 7. [window] gluiInit("Velmora", gApp.width, gApp.height, gApp.fullScreen,
-    //    appEvent): the window exists from here on.
-    // 8. [window] viewSetZoomLimits(0.6f, 2.0f).
+    // 5, 6. The render choices and the renderer state, held in gApp. The
+    // renderer is created first so that its settings survive the choices.
+    renderSetInstance(&gApp.renderer);
+    renderInit();
+    applyRenderDefaults();
+    // 7. The window exists from here on. Without a display there is nothing
+    // to show: the toolkit has said why.
+    if (!gluiInit(APP_PRODUCT, gApp.width, gApp.height, gApp.fullScreen, appEvent)) exit(1);
+    // 8. Zoom limits of the application.
+    viewSetZoomLimits(0.6f, 2.0f);
     // 9. The data folders.
     strcpy(gApp.uiFolder, "ui");
     strcpy(gApp.appFolder, ".");
     strcpy(gApp.modelFolder, ".");
-    // 10. [window] gluiGetWindowSize: the real window size into width, height.
+    // 10. The real window size.
+    gluiGetWindowSize(&gApp.width, &gApp.height);
     // 11. The folder lines.
     printf("App folder %s\n", gApp.appFolder);
     printf("Model folder %s\n", gApp.modelFolder);
@@ -51,11 +58,11 @@ int appMain(int argc, char **argv)
     printf("%s (%s) v%s %s\n", APP_PRODUCT, KIT_TITLE, APP_VERSION, APP_NOTICE);
     printf("\nLeft mouse = Rotate\nMiddle mouse = Pan\nRight mouse = Zoom\n");
     appStart(argc, argv);
-    // [window] buildSplash(); buildMainScreen();
     // Progress after the screens and before the first part list.
     loadProgress();
-    // [window] startOver(): the current mode starts at the kit's root.
-    // [window] gluiMainLoop(): does not return.
-    printf("%s: the window is not built in this version\n", APP_PRODUCT);
+    // Until the build sequence exists, the window shows the finished kit:
+    // the root's in-place model, fitted to the view.
+    appShowKit();
+    gluiMainLoop();
     return 0;
 }

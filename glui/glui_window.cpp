@@ -69,8 +69,15 @@ static void onMouse(int button, int state, int x, int y)
 }
 static void onMotion(int x, int y) { sendEvent(0, 0, 0, x, y); }
 
-// Closing the window ends the process, as Escape does.
-static void onClose() { exit(0); }
+// Closing the window ends the process, as Escape does. While the process is
+// already ending (freeglut destroys its windows at exit), the close must not
+// call exit again: that would replace the exit code with 0.
+static int processEnding;
+static void markEnding() { processEnding = 1; }
+static void onClose()
+{
+    if (!processEnding) exit(0);
+}
 
 // ---- [SECTION] creation ----------------------------------------------------------
 
@@ -116,6 +123,8 @@ int gluiCreateWindow(const char *title, GluiWindowCallback start, GluiWindowCall
         int argc = 1;
         char *argv[] = {arg0, nullptr};
         glutInit(&argc, argv);
+        // Registered after freeglut's own handler, so it runs before it.
+        atexit(markEnding);
         XCloseDisplay(probe);
         // 3. Display mode 18: RGB, double buffer, depth.
         glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);

@@ -123,6 +123,9 @@ struct Camera {
 
 // The one renderer of the process (zero-filled until renderInit).
 Renderer *renderGet();
+// Makes place the record renderInit and renderGet work on (the application
+// holds its renderer inside its own state); null returns to the built-in one.
+void renderSetInstance(Renderer *place);
 // Creates the renderer state, prints the banner once, resets with defaults.
 // Call before gluiInit: it hands the toolkit the camera, clear-colour and
 // light set-up that the window's start callback runs.

@@ -7,11 +7,14 @@
 #include <cstdio>
 #include <cstring>
 
-static Renderer renderer;      // the one renderer of the process
+static Renderer ownRenderer;   // used until the application names its own record
+static Renderer *renderer = &ownRenderer; // the one renderer of the process
 static int bannerPrinted;      // the start-up line is printed once per process
 static float clearColour[3];   // kept by renderSetClearColour
 
-Renderer *renderGet() { return &renderer; }
+Renderer *renderGet() { return renderer; }
+
+void renderSetInstance(Renderer *place) { renderer = place ? place : &ownRenderer; }
 
 // Registry, instances, child-link cache and deferred list, empty.
 static void initTables(Renderer *r)
@@ -25,7 +28,7 @@ static void initTables(Renderer *r)
 
 Renderer *renderInit()
 {
-    Renderer *r = &renderer;
+    Renderer *r = renderer;
     fileInit();
     memset(r, 0, sizeof *r);
     initTables(r);

@@ -1,6 +1,6 @@
-// The velmora program started in a temporary folder: without the kit's
-// data it says so and exits 1; with it, it reads the kit and exits 0 while
-// the window is not built.
+// The velmora program started in a temporary folder under the test display:
+// without the kit's data it opens the window, says so and exits 1; with it,
+// it reads the kit, shows its window and ends with code 0 on Escape.
 #include "tests/support/temp_dir.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -34,6 +34,7 @@ RunResult runVelmora(const std::string &dir, const std::string &args)
 
 const std::string kBanner = "Velmora (Orvalo) v6.2 an interactive 3-D model kit\n"
                             "\nLeft mouse = Rotate\nMiddle mouse = Pan\nRight mouse = Zoom\n";
+const std::string kRenderer = "Rendering with OpenGL (direct mode)\n";
 const std::string kFolders = "App folder .\nModel folder .\n";
 
 TEST(VelmoraMain, MissingKitDataExitsOne)
@@ -42,7 +43,7 @@ TEST(VelmoraMain, MissingKitDataExitsOne)
     const std::string &dir = temp.path;
     RunResult r = runVelmora(dir, "");
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.out, kBanner + kFolders +
+    EXPECT_EQ(r.out, kBanner + kRenderer + kFolders +
                          "Orvalo data files are not found...\n./orvalo/database.tcl\n");
     // An orvalo folder without database.tcl is missing data too.
     ASSERT_EQ(mkdir((dir + "/orvalo").c_str(), 0755), 0);
@@ -59,7 +60,7 @@ TEST(VelmoraMain, DeviceOptionPrintsTheMobileLine)
     EXPECT_EQ(r.out.substr(0, kBanner.size() + 17), kBanner + "iOS mode enabled\n");
 }
 
-TEST(VelmoraMain, WithKitDataReadsItAndStops)
+TEST(VelmoraMain, WithKitDataShowsTheWindowUntilEscape)
 {
     AppTempDir temp;
     const std::string &dir = temp.path;
@@ -67,10 +68,19 @@ TEST(VelmoraMain, WithKitDataReadsItAndStops)
     ASSERT_TRUE(testWriteFile(dir + "/orvalo/database.tcl",
                               "{ {Root} top 0 0 0 0 0 0 0 0 0 0 0 0 1 }\n"
                               "{ {A} a 0 0 0 0 0 0 0 0 0 0 0 0 0 }\n"));
+    ASSERT_TRUE(testWriteFile(dir + "/orvalo/top.mod", "points\n1 -5 -5 0\n2 -5 5 0\n3 5 -5 0\n"
+                                                       "layer body 1 0 0 doublesided\ntriangles\n1 1 2 3\n"));
     ASSERT_TRUE(testWriteFile(dir + "/orvalo/saved_state.dat", std::string("\x01\x01\x00\x01", 4)));
-    RunResult r = runVelmora(dir, "-window");
-    EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.out, kBanner + kFolders + "Velmora: the window is not built in this version\n");
+    // Started in the background; xdotool waits for its window, then presses Escape.
+    std::string command = "cd '" + dir + "' && ('" VELMORA_BIN "' -window >out.txt 2>err.txt & "
+                          "pid=$!; xdotool search --sync --name '^Velmora$' >/dev/null && sleep 0.5 && "
+                          "xdotool search --name '^Velmora$' key Escape; wait $pid)";
+    int status = system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::string out = testReadFile(dir + "/out.txt");
+    EXPECT_EQ(out.substr(0, (kBanner + kRenderer + kFolders).size()), kBanner + kRenderer + kFolders);
+    EXPECT_NE(out.find("Width: 1024, Height: 768"), std::string::npos) << out;
     // Reading progress never writes it.
     EXPECT_EQ(testReadFile(dir + "/orvalo/saved_state.dat"), std::string("\x01\x01\x00\x01", 4));
 }
