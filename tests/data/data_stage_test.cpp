@@ -340,3 +340,80 @@ TEST_F(DataKit, LooseModelsLieOnTheGroundApartFromEachOtherAndTheRover)
             }
     }
 }
+
+TEST_F(DataKit, SingleSidedPolygonsFaceTheirNormals)
+{
+    // Single-sided layers are culled on their back faces: every polygon's
+    // strip must be wound clockwise as seen from the side its normals face.
+    std::vector<std::string> files = {"axis.mod"};
+    for (KitPart *p : records)
+        if (p->count == 0) files.push_back(std::string(p->file) + ".mod");
+    int checked = 0;
+    for (const std::string &file : files) {
+        Model *m = loadKitModel(file, nullptr);
+        ASSERT_NE(m, nullptr) << file;
+        for (int li = 0; li < tableCount(&m->layers); li++) {
+            Layer *layer = (Layer *)tableAt(&m->layers, li, 1);
+            if (!layer->singleSided) continue;
+            for (int pi = 0; pi < tableCount(&layer->polygons); pi++) {
+                Polygon *poly = (Polygon *)tableAt(&layer->polygons, pi, 1);
+                // Each strip triangle against its own corners' normals.
+                for (int k = 0; k + 2 < poly->vertexCount; k++) {
+                    int a = poly->vertices[k], b = poly->vertices[k + 1], c = poly->vertices[k + 2];
+                    if (k & 1) std::swap(a, b);
+                    ModelPoint *pa = modelFindPoint(m, a), *pb = modelFindPoint(m, b), *pc = modelFindPoint(m, c);
+                    ASSERT_TRUE(pa && pb && pc);
+                    // Towards a viewer who sees a, b, c clockwise: (c - a) x (b - a).
+                    double u[3] = {pc->x - pa->x, pc->y - pa->y, pc->z - pa->z};
+                    double v[3] = {pb->x - pa->x, pb->y - pa->y, pb->z - pa->z};
+                    double t[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+                    double facing = 0, size = std::sqrt(t[0] * t[0] + t[1] * t[1] + t[2] * t[2]);
+                    for (int corner : {a, b, c}) {
+                        PointNormal *n = modelPointNormal(m, layer->name, corner);
+                        ASSERT_NE(n, nullptr) << file << " layer " << layer->name << ": a point without a normal";
+                        facing += t[0] * n->x + t[1] * n->y + t[2] * n->z;
+                    }
+                    EXPECT_GE(facing, -1e-3 * size) << file << " layer " << layer->name << " polygon " << pi
+                                                    << " triangle " << k;
+                    checked++;
+                }
+            }
+        }
+        modelFree(m);
+    }
+    EXPECT_GT(checked, 5000);
+}
+
+TEST_F(DataKit, ModelNumbersArePlainDecimals)
+{
+    // A number the line reader takes for a word (such as 1e-05) would read
+    // as 0 without a message; kit files use plain decimals only.
+    auto plain = [](const std::string &t) {
+        if (t.empty()) return false;
+        for (char ch : t)
+            if (!isdigit((unsigned char)ch) && ch != '-' && ch != '.') return false;
+        return std::count(t.begin(), t.end(), '.') <= 1;
+    };
+    std::vector<std::string> files = {"axis.mod"};
+    for (KitPart *p : records) {
+        files.push_back(std::string(p->file) + ".mod");
+        files.push_back("l_" + std::string(p->file) + ".mod");
+    }
+    for (const std::string &file : files) {
+        std::ifstream in(kitDir() + "/" + file);
+        std::string line;
+        int number = 0;
+        while (std::getline(in, line)) {
+            number++;
+            std::istringstream words(line);
+            std::vector<std::string> t;
+            std::string w;
+            while (words >> w) t.push_back(w);
+            if (t.empty() || line[0] == '#') continue;
+            bool data = plain(t[0]) && t[0].find('.') == std::string::npos;
+            size_t from = data ? 0 : t[0] == "child" ? 2 : t.size();
+            for (size_t k = from; k < t.size() && (data || k < 8); k++)
+                EXPECT_TRUE(plain(t[k])) << file << ":" << number << ": " << t[k];
+        }
+    }
+}

@@ -31,16 +31,18 @@ static std::vector<int> stripOrder(const KitLayer &layer, const Polygon &poly)
         }
         return out;
     };
+    // Each triangle against its own corners' normals: closed strips (a
+    // cylinder's side) have triangle and normal sums near zero.
     auto facing = [&](const std::vector<int> &s) {
-        V3 sum = {0, 0, 0}, normals = {0, 0, 0};
+        float total = 0;
         for (size_t k = 0; k + 2 < s.size(); k++) {
             int a = s[k], b = s[k + 1], c = s[k + 2];
             if (k & 1) std::swap(a, b);
             V3 pa = layer.verts[a].p, pb = layer.verts[b].p, pc = layer.verts[c].p;
-            sum = sum + cross(pc - pa, pb - pa);
+            V3 n = layer.verts[a].n + layer.verts[b].n + layer.verts[c].n;
+            total += dot(cross(pc - pa, pb - pa), n);
         }
-        for (int i : s) normals = normals + layer.verts[i].n;
-        return dot(sum, normals);
+        return total;
     };
     std::vector<int> order = poly.loop ? zigzag(poly.v) : poly.v;
     if (facing(order) >= 0) return order;
