@@ -57,11 +57,11 @@ TEST(RenderMerge, SamePixelsInEverySetting)
         std::vector<uint8_t> single = frame(r, 0);
         std::vector<uint8_t> merged = frame(r, 1);
         EXPECT_GT(tableCount(&r->drawLists), 0);
-        // Surfaces cover many pixels, points a few; wire alone draws no
-        // polygon at all (it only changes how triangles are drawn).
-        if (triangles) {
+        // Filled surfaces cover many pixels, outlines and points fewer; wire
+        // alone draws no polygon at all (it only changes how triangles are drawn).
+        if (triangles && !wireframe) {
             EXPECT_GT(lit(single), 2000);
-        } else if (points) {
+        } else if (triangles || points) {
             EXPECT_GT(lit(single), 100);
         }
         EXPECT_EQ(differing(single, merged), 0);
