@@ -2,4 +2,4 @@
 # Orvalo kit model, written by tools/kitgen. Units: the finished rover is
 # about 100 long (y, forward), 70 wide (x, right) and 60 high (z, up).
 version 2
-child arm 58.7556 -143.6154 -10.6 1 1 1 0 0 0
+child arm 7.7886 -104.4453 -10.6 1 1 1 0 0 0

@@ -2,4 +2,4 @@
 # Orvalo kit model, written by tools/kitgen. Units: the finished rover is
 # about 100 long (y, forward), 70 wide (x, right) and 60 high (z, up).
 version 2
-child arm_upper 88.7754 4.8011 -10.6 1 1 1 0 0 0
+child arm_upper -15.8041 -8.1232 -10.6 1 1 1 0 0 0

@@ -2,4 +2,4 @@
 # Orvalo kit model, written by tools/kitgen. Units: the finished rover is
 # about 100 long (y, forward), 70 wide (x, right) and 60 high (z, up).
 version 2
-child axle_rear -71.0551 -63.8951 -0.0205 1 1 1 0 0 0
+child axle_rear -11.2871 -34.0125 -0.0205 1 1 1 0 0 0

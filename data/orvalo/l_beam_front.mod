@@ -2,4 +2,4 @@
 # Orvalo kit model, written by tools/kitgen. Units: the finished rover is
 # about 100 long (y, forward), 70 wide (x, right) and 60 high (z, up).
 version 2
-child beam_front -82.7241 49.8857 -8 1 1 1 0 0 0
+child beam_front 3.9466 20.681 -8 1 1 1 0 0 0

@@ -2,4 +2,4 @@
 # Orvalo kit model, written by tools/kitgen. Units: the finished rover is
 # about 100 long (y, forward), 70 wide (x, right) and 60 high (z, up).
 version 2
-child body 118.6919 41.3153 -19 1 1 1 0 0 0
+child body -62.4429 -41.9925 -19 1 1 1 0 0 0

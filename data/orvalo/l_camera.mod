@@ -2,4 +2,4 @@
 # Orvalo kit model, written by tools/kitgen. Units: the finished rover is
 # about 100 long (y, forward), 70 wide (x, right) and 60 high (z, up).
 version 2
-child camera -75.4468 85.4916 -53.6 1 1 1 0 0 0
+child camera 6.199 14.1895 -53.6 1 1 1 0 0 0

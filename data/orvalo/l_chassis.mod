@@ -2,4 +2,4 @@
 # Orvalo kit model, written by tools/kitgen. Units: the finished rover is
 # about 100 long (y, forward), 70 wide (x, right) and 60 high (z, up).
 version 2
-child chassis -0.3 124.8001 -0.0205 1 1 1 0 0 0
+child chassis -75.412 55.269 -0.0205 1 1 1 0 0 0

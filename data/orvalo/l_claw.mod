@@ -2,4 +2,4 @@
 # Orvalo kit model, written by tools/kitgen. Units: the finished rover is
 # about 100 long (y, forward), 70 wide (x, right) and 60 high (z, up).
 version 2
-child claw 62.95 35.4617 -10.6 1 1 1 0 0 0
+child claw -10.6744 -13.2 -10.6 1 1 1 0 0 0

@@ -2,4 +2,4 @@
 # Orvalo kit model, written by tools/kitgen. Units: the finished rover is
 # about 100 long (y, forward), 70 wide (x, right) and 60 high (z, up).
 version 2
-child dish 122.2446 21.1983 -55.5123 1 1 1 0 0 0
+child dish -16.1861 1.8739 -55.5123 1 1 1 0 0 0

@@ -2,4 +2,4 @@
 # Orvalo kit model, written by tools/kitgen. Units: the finished rover is
 # about 100 long (y, forward), 70 wide (x, right) and 60 high (z, up).
 version 2
-child frame -45.9381 108.2233 -15.2 1 1 1 0 0 0
+child frame 61.8499 22.4023 -15.2 1 1 1 0 0 0

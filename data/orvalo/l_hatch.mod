@@ -2,4 +2,4 @@
 # Orvalo kit model, written by tools/kitgen. Units: the finished rover is
 # about 100 long (y, forward), 70 wide (x, right) and 60 high (z, up).
 version 2
-child hatch 53.9892 122.989 -36.9226 1 1 1 0 0 0
+child hatch 13.3292 -31.0452 -36.9226 1 1 1 0 0 0

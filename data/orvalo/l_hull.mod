@@ -2,4 +2,4 @@
 # Orvalo kit model, written by tools/kitgen. Units: the finished rover is
 # about 100 long (y, forward), 70 wide (x, right) and 60 high (z, up).
 version 2
-child hull -114.9299 -1.2635 -19 1 1 1 0 0 0
+child hull -50.2281 13.4586 -19 1 1 1 0 0 0

@@ -2,4 +2,4 @@
 # Orvalo kit model, written by tools/kitgen. Units: the finished rover is
 # about 100 long (y, forward), 70 wide (x, right) and 60 high (z, up).
 version 2
-child orvalo 190 0 0 1 1 1 0 0 0
+child orvalo 80.5 0 -0.0205 1 1 1 0 0 0

@@ -2,4 +2,4 @@
 # Orvalo kit model, written by tools/kitgen. Units: the finished rover is
 # about 100 long (y, forward), 70 wide (x, right) and 60 high (z, up).
 version 2
-child panel_right -34.222 134.7199 -36.9 1 1 1 0 0 0
+child panel_right -26.2 -33 -36.9 1 1 1 0 0 0

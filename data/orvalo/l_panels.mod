@@ -2,4 +2,4 @@
 # Orvalo kit model, written by tools/kitgen. Units: the finished rover is
 # about 100 long (y, forward), 70 wide (x, right) and 60 high (z, up).
 version 2
-child panels -118.6919 58.5653 -36.9 1 1 1 0 0 0
+child panels 21.3007 91.354 -36.9 1 1 1 0 0 0

@@ -18,15 +18,29 @@ const int W = 640, H = 480;
 
 void ignoreEvents(UiEvent *) {}
 
+// Opens the toolkit window once per process and resets the renderer and
+// the view; false without a display.
+bool openScene(Renderer **r)
+{
+    static bool open = false;
+    if (!open) {
+        if (!gluiInit("velmora-rover-test", W, H, 0, ignoreEvents)) return false;
+        for (int i = 0; i < 20 && gluiWindowWidth() != W; i++) gluiPollEvents();
+        open = true;
+    }
+    *r = renderInit();
+    gluiStart(0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    return gluiWindowWidth() == W;
+}
+
 } // namespace
 
 TEST(DataRoverGl, FinishedRoverFillsTheViewInManyColours)
 {
-    if (!gluiInit("velmora-rover-test", W, H, 0, ignoreEvents)) GTEST_SKIP() << "no display";
-    for (int i = 0; i < 20 && gluiWindowWidth() != W; i++) gluiPollEvents();
-    ASSERT_EQ(gluiWindowWidth(), W);
-    Renderer *r = renderInit();
-    gluiStart(0);
+    Renderer *r = nullptr;
+    if (!openScene(&r)) GTEST_SKIP() << "no display";
     // The application's defaults: point colours on, back faces culled.
     renderSetVertexColours(r, 1);
     renderSetBackfaces(r, 0);
@@ -94,4 +108,69 @@ TEST(DataRoverGl, FinishedRoverFillsTheViewInManyColours)
     EXPECT_GT(colours.size(), 60u) << "too few distinct colours";
     EXPECT_GT(orange, 200) << "the orange stripe and joints";
     EXPECT_GT(blue, 200) << "the solar cells and the dome";
+}
+
+TEST(DataRoverGl, EveryGroupsLooseMembersCanBeSeenZoomedOut)
+{
+    // When a group opens, the program shows its members loose, fits the view
+    // to them and looks straight down; zoomed fully out (2.0) in a 4:3
+    // window every loose member lies wholly inside the view.
+    Renderer *r = nullptr;
+    if (!openScene(&r)) GTEST_SKIP() << "no display";
+    KitState kit;
+    kitInit(&kit);
+    kitReadScripts(&kit, kitDir().c_str());
+    KitPart *order[64];
+    int n = kitTreeOrder(&kit, order, 64);
+    std::string folder = kitDir() + "/";
+    int groups = 0, seenAtStart = 0, members = 0;
+    for (int g = 0; g < n; g++) {
+        KitPart *group = order[g];
+        if (group->count == 0) continue;
+        groups++;
+        renderReset(r, 1);
+        std::vector<int> ids;
+        for (KitPart *m = group->first; m; m = m->next) {
+            std::string path = folder + "l_" + m->file + ".mod";
+            int id = renderOpenModel(r, path.c_str(), folder.c_str());
+            ASSERT_GT(id, 0) << path;
+            ids.push_back(id);
+        }
+        renderRecomputeRadius(r);
+        viewFitRadius(renderSceneRadius(r));
+        const float *c = renderSceneCentre(r);
+        viewSetOffset(c[0], c[1], c[2]);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        viewSetZoomLimits(0.6f, 2.0f);
+        for (int zoomedOut = 0; zoomedOut < 2; zoomedOut++) {
+            viewReset();
+            if (zoomedOut) viewZoom(1000);
+            viewApplyProjection();
+            glMatrixMode(GL_MODELVIEW);
+            glPushMatrix();
+            viewApplyOffset();
+            for (size_t k = 0; k < ids.size(); k++) {
+                float box[2][3];
+                modelBoxTransformed(renderFindModel(r, ids[k]), nullptr, box);
+                bool inside = true;
+                for (int corner = 0; corner < 8; corner++) {
+                    float p[3] = {box[corner & 1][0], box[(corner >> 1) & 1][1], box[(corner >> 2) & 1][2]}, out[3];
+                    renderProject(p, out);
+                    inside = inside && out[0] >= 0 && out[0] <= W && out[1] >= 0 && out[1] <= H;
+                }
+                if (zoomedOut) {
+                    EXPECT_TRUE(inside) << group->file << ": loose member " << k << " leaves the view";
+                } else {
+                    seenAtStart += inside;
+                    members++;
+                }
+            }
+            glPopMatrix();
+        }
+    }
+    EXPECT_EQ(groups, 9);
+    printf("loose members wholly in view at the first zoom: %d of %d\n", seenAtStart, members);
+    renderReset(r, 1);
+    kitFree(&kit);
 }

@@ -302,43 +302,55 @@ TEST(DataStage, PaintFoldersOfferPictures)
     }
 }
 
-TEST_F(DataKit, LooseModelsLieOnTheGroundApartFromEachOtherAndTheRover)
+TEST_F(DataKit, LooseModelsLieOnTheGroundApartFromEachOtherAndTheBuildArea)
 {
-    Model *rover = loadKitModel("orvalo.mod", nullptr);
-    ASSERT_NE(rover, nullptr);
-    float roverBox[2][3];
-    modelBoxTransformed(rover, nullptr, roverBox);
-    modelFree(rover);
+    // While a group is open its members stand loose beside the spots they
+    // take in place: no loose model may cover such a spot or another one.
     auto apart = [](const float a[2][3], const float b[2][3]) {
         return a[1][0] < b[0][0] || b[1][0] < a[0][0] || a[1][1] < b[0][1] || b[1][1] < a[0][1];
     };
+    int groups = 0;
     for (KitPart *group : records) {
-        if (group == kit.root || group->count == 0) continue;
-        std::vector<std::array<float, 6>> boxes;
+        if (group->count == 0) continue;
+        groups++;
+        std::vector<std::array<float, 6>> loose, spots;
         for (KitPart *m = group->first; m; m = m->next) {
             Model *inPlace = loadKitModel(std::string(m->file) + ".mod", nullptr);
-            Model *loose = loadKitModel("l_" + std::string(m->file) + ".mod", nullptr);
-            ASSERT_TRUE(inPlace && loose) << m->file;
-            float a[3], b[3], box[2][3];
+            Model *looseModel = loadKitModel("l_" + std::string(m->file) + ".mod", nullptr);
+            ASSERT_TRUE(inPlace && looseModel) << m->file;
+            float a[3], b[3], box[2][3], spot[2][3];
             modelSize(inPlace, nullptr, a);
-            modelSize(loose, nullptr, b);
+            modelSize(looseModel, nullptr, b);
             std::sort(a, a + 3);
             std::sort(b, b + 3);
             for (int k = 0; k < 3; k++) EXPECT_NEAR(a[k], b[k], 0.05f) << m->file << ": same part, moved";
-            modelBoxTransformed(loose, nullptr, box);
+            modelBoxTransformed(looseModel, nullptr, box);
+            modelBoxTransformed(inPlace, nullptr, spot);
             EXPECT_NEAR(box[0][2], 0.0f, 0.5f) << m->file << " rests on the ground";
-            EXPECT_TRUE(apart(box, roverBox)) << m->file << " overlaps the rover";
-            boxes.push_back({box[0][0], box[0][1], box[0][2], box[1][0], box[1][1], box[1][2]});
+            loose.push_back({box[0][0], box[0][1], box[0][2], box[1][0], box[1][1], box[1][2]});
+            spots.push_back({spot[0][0], spot[0][1], spot[0][2], spot[1][0], spot[1][1], spot[1][2]});
             modelFree(inPlace);
-            modelFree(loose);
+            modelFree(looseModel);
         }
-        for (size_t i = 0; i < boxes.size(); i++)
-            for (size_t j = i + 1; j < boxes.size(); j++) {
-                float a[2][3] = {{boxes[i][0], boxes[i][1], boxes[i][2]}, {boxes[i][3], boxes[i][4], boxes[i][5]}};
-                float b[2][3] = {{boxes[j][0], boxes[j][1], boxes[j][2]}, {boxes[j][3], boxes[j][4], boxes[j][5]}};
-                EXPECT_TRUE(apart(a, b)) << group->file << ": members " << i << " and " << j << " overlap";
+        auto unpack = [](const std::array<float, 6> &v, float out[2][3]) {
+            for (int k = 0; k < 3; k++) {
+                out[0][k] = v[k];
+                out[1][k] = v[3 + k];
             }
+        };
+        for (size_t i = 0; i < loose.size(); i++) {
+            float a[2][3], b[2][3];
+            unpack(loose[i], a);
+            for (size_t j = 0; j < spots.size(); j++) {
+                unpack(spots[j], b);
+                EXPECT_TRUE(apart(a, b)) << group->file << ": loose member " << i << " covers the spot of " << j;
+                if (j <= i) continue;
+                unpack(loose[j], b);
+                EXPECT_TRUE(apart(a, b)) << group->file << ": loose members " << i << " and " << j << " overlap";
+            }
+        }
     }
+    EXPECT_EQ(groups, 9);
 }
 
 TEST_F(DataKit, SingleSidedPolygonsFaceTheirNormals)

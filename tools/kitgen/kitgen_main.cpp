@@ -39,37 +39,60 @@ static Box recordBox(const std::vector<KitRecord> &records, const std::vector<Ki
 // A loose part lying flat is turned a quarter about y: (x, y, z) -> (z, y, -x).
 static Box flatBox(Box b) { return {v3(b.lo.z, b.lo.y, -b.hi.x), v3(b.hi.z, b.hi.y, -b.lo.x)}; }
 
-// Places the members of one group evenly on a ring around the build area,
-// far enough out to clear the finished rover and each other.
+// Places the members of one group around the group's build area (the spots
+// its members take in place), as close as they go without touching those
+// spots or each other: each member is pushed out from the group's centre
+// along its own bearing, the bearings evenly spaced. The program fits its view to
+// about 1.35 times the largest model, so the layout is kept compact; of
+// all start bearings the one whose layout fits a 4:3 window best is kept.
 static void placeRing(const std::vector<KitRecord> &records, const std::vector<Box> &boxes, int group,
-                      float startAngle, std::map<int, Placement> &out)
+                      std::map<int, Placement> &out)
 {
+    const float GAP = 5;
     const std::vector<int> &members = records[group].members;
     int n = (int)members.size();
+    Box foot = boxes[group];
+    V3 origin = (foot.lo + foot.hi) * 0.5f;
+    struct Rect { float x0, y0, x1, y1; };
+    auto overlaps = [&](const Rect &a, const Rect &b) {
+        return a.x0 < b.x1 + GAP && b.x0 < a.x1 + GAP && a.y0 < b.y1 + GAP && b.y0 < a.y1 + GAP;
+    };
     std::vector<Box> b;
-    std::vector<float> radius;
-    for (int m : members) {
-        Box box = records[m].layFlat ? flatBox(boxes[m]) : boxes[m];
-        b.push_back(box);
-        float dx = box.hi.x - box.lo.x, dy = box.hi.y - box.lo.y;
-        radius.push_back(0.5f * std::sqrt(dx * dx + dy * dy));
-    }
-    float rmax = *std::max_element(radius.begin(), radius.end());
-    float ring = std::max(115.0f, 66.0f + rmax);
-    for (;;) {
-        bool clear = true;
-        float chord = 2 * ring * std::sin(3.14159265f / n);
-        for (int i = 0; i < n; i++)
-            if (chord < radius[i] + radius[(i + 1) % n] + 6) clear = false;
-        if (clear) break;
-        ring += 5;
+    for (int m : members) b.push_back(records[m].layFlat ? flatBox(boxes[m]) : boxes[m]);
+    float bestNeed = 1e9f;
+    std::vector<V3> best;
+    for (int start = 0; start < 360; start += 5) {
+        std::vector<Rect> placed;
+        for (int m : members) placed.push_back({boxes[m].lo.x, boxes[m].lo.y, boxes[m].hi.x, boxes[m].hi.y});
+        std::vector<V3> centres;
+        for (int i = 0; i < n; i++) {
+            float a = (start + 360.0f * i / n) * 3.14159265f / 180;
+            float hx = (b[i].hi.x - b[i].lo.x) / 2, hy = (b[i].hi.y - b[i].lo.y) / 2;
+            for (float t = 0;; t += 0.5f) {
+                V3 c = origin + v3(std::cos(a), std::sin(a), 0) * t;
+                Rect r = {c.x - hx, c.y - hy, c.x + hx, c.y + hy};
+                bool clear = true;
+                for (const Rect &p : placed) clear = clear && !overlaps(r, p);
+                if (!clear) continue;
+                placed.push_back(r);
+                centres.push_back(c);
+                break;
+            }
+        }
+        Rect all = placed[0];
+        for (const Rect &r : placed)
+            all = {std::min(all.x0, r.x0), std::min(all.y0, r.y0), std::max(all.x1, r.x1), std::max(all.y1, r.y1)};
+        float need = std::max((all.y1 - all.y0) / 2, (all.x1 - all.x0) / 2 / 1.3333f);
+        if (need < bestNeed - 0.01f) {
+            bestNeed = need;
+            best = centres;
+        }
     }
     for (int i = 0; i < n; i++) {
-        float a = (startAngle - 360.0f * i / n) * 3.14159265f / 180;
         V3 centre = (b[i].lo + b[i].hi) * 0.5f;
         Placement p;
         p.flat = records[members[i]].layFlat;
-        p.translation = v3(ring * std::cos(a) - centre.x, ring * std::sin(a) - centre.y, -b[i].lo.z);
+        p.translation = v3(best[i].x - centre.x, best[i].y - centre.y, -b[i].lo.z);
         out[members[i]] = p;
     }
 }
@@ -176,13 +199,10 @@ int main(int argc, char **argv)
     std::vector<Box> boxes;
     for (size_t i = 0; i < records.size(); i++) boxes.push_back(recordBox(records, models, (int)i));
     std::map<int, Placement> loose;
-    float start = 90;
     for (size_t i = 0; i < records.size(); i++)
-        if (!records[i].members.empty()) {
-            placeRing(records, boxes, (int)i, start, loose);
-            start += 23;
-        }
-    loose[0].translation = v3(190, 0, 0);
+        if (!records[i].members.empty()) placeRing(records, boxes, (int)i, loose);
+    // The root is never shown loose; its loose model stands beside the rover.
+    loose[0].translation = v3(boxes[0].hi.x - boxes[0].lo.x + 10, 0, -boxes[0].lo.z);
     int ok = 1;
     for (size_t i = 0; i < records.size(); i++) {
         KitModel &m = models[i];
