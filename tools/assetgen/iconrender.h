@@ -8,10 +8,9 @@
 
 struct Model;
 
-// A view of the scene: a turn about z (azimuth, degrees; 0 looks from +y
-// toward the origin... see iconView) and an elevation above the ground.
+// A view of the scene from a bearing and a height, fitted to the picture.
 struct IconView {
-    float azimuth;     // degrees about z; the camera sits at this bearing
+    float azimuth;     // degrees about z from +y toward +x: where the camera sits
     float elevation;   // degrees above the horizontal
     float fov;         // vertical field of view, degrees
     float margin;      // share of the picture kept free around the model

@@ -90,9 +90,11 @@ static void buildFrame(KitModel &m)
     // Deck with chamfered long edges, bumpers front and back.
     addPrismX(frame, {{-44, 15.2f}, {44, 15.2f}, {44, 18.0f}, {43, 19.0f}, {-43, 19.0f}, {-44, 18.0f}}, -21, 21,
               true, true);
-    for (float y : {-45.5f, 45.5f}) {
-        addCylinder(frame, frameAlong(v3(0, y, 17.0f), 'x'), 1.6f, -19, 19, 16);
-        for (float x : {-14.0f, 14.0f}) addBox(frame, v3(x - 1.2f, std::min(y, y * 0.96f), 16), v3(x + 1.2f, std::max(y, y * 0.96f), 18));
+    for (float side : {-1.0f, 1.0f}) {
+        // A bumper bar on two brackets from the deck's end.
+        addCylinder(frame, frameAlong(v3(0, side * 45.5f, 17.0f), 'x'), 1.6f, -19, 19, 16);
+        float y0 = std::min(side * 43.7f, side * 45.5f), y1 = std::max(side * 43.7f, side * 45.5f);
+        for (float x : {-14.0f, 14.0f}) addBox(frame, v3(x - 1.2f, y0, 16), v3(x + 1.2f, y1, 18));
     }
     KitLayer &lights = modelLayer(m, "lights", {1.0f, 0.85f, 0.4f}, true, 'x');
     addCylinder(lights, frameAlong(v3(17, 44, 17.2f), 'y'), 1.3f, 0, 0.5f, 16);
