@@ -8,5 +8,6 @@ source tools/xvfb.sh
 xvfbStart
 trap xvfbStop EXIT
 export SDL_AUDIODRIVER=dummy
+export VELMORA_SOURCE_DIR="$PWD" VELMORA_BINARY_DIR="$PWD/build"
 cd build
 ctest --output-on-failure -j "$(nproc)" --timeout 600 "$@"
