@@ -93,10 +93,9 @@ static int32_t *shapeVertices(Model *model, Layer *layer, int count, const int *
 // Polygon and Polyline share their leading fields; a polygon's handle
 // words start as zero.
 template <typename Shape>
-static int layerAddShape(Model *model, const char *layerName, int count, const int *vertices,
-                         int group, int lines)
+static int layerAddShape(Model *model, Layer *layer, int count, const int *vertices, int group,
+                         int lines)
 {
-    Layer *layer = modelFindLayer(model, layerName);
     if (!layer) return 0;
     const ModelPoint *points[SHAPE_VERTEX_MAX];
     int32_t *copy = shapeVertices(model, layer, count, vertices, group, points);
@@ -118,13 +117,13 @@ static int layerAddShape(Model *model, const char *layerName, int count, const i
 int layerAddPolygon(Model *model, const char *layerName, int count, const int *vertices,
                     int group)
 {
-    return layerAddShape<Polygon>(model, layerName, count, vertices, group, 0);
+    return layerAddShape<Polygon>(model, modelFindLayer(model, layerName), count, vertices, group, 0);
 }
 
 int layerAddLine(Model *model, const char *layerName, int count, const int *vertices,
                  int group)
 {
-    return layerAddShape<Polyline>(model, layerName, count, vertices, group, 1);
+    return layerAddShape<Polyline>(model, modelFindLayer(model, layerName), count, vertices, group, 1);
 }
 
 int layerAddUvee(Model *model, const char *layerName, int set, int index, float u, float v)
@@ -241,6 +240,19 @@ static void readVertices(int first, int count, int *out)
     for (int i = 0; i < count; i++) out[i] = scriptTokenInt(first + i);
 }
 
+// The current layer for a shape line. Meshes add thousands of shapes to one
+// layer: the record found last is kept while the layer table has not moved.
+static Layer *currentLayer(ModelReader *reader)
+{
+    Model *model = reader->model;
+    if (reader->layer && reader->layerData == model->layers.data &&
+        !strcmp(reader->layer->name, reader->currentLayer))
+        return reader->layer;
+    reader->layer = modelFindLayer(model, reader->currentLayer);
+    reader->layerData = model->layers.data;
+    return reader->layer;
+}
+
 static void readPolygon(ModelReader *reader)
 {
     int tokens = scriptTokenCount(), type = scriptTokenInt(0);
@@ -275,7 +287,7 @@ static void readPolygon(ModelReader *reader)
         return readerFail("Bad triangle definition");
     }
     // A refused polygon only skips the line.
-    layerAddPolygon(reader->model, reader->currentLayer, count, vertices, group);
+    layerAddShape<Polygon>(reader->model, currentLayer(reader), count, vertices, group, 0);
 }
 
 static void readLine(ModelReader *reader)
@@ -294,7 +306,7 @@ static void readLine(ModelReader *reader)
     } else {
         return; // other line types are ignored
     }
-    layerAddLine(reader->model, reader->currentLayer, count, vertices, group);
+    layerAddShape<Polyline>(reader->model, currentLayer(reader), count, vertices, group, 1);
 }
 
 static void readUvee(ModelReader *reader)

@@ -10,6 +10,8 @@ struct ModelReader {
     int32_t uveeSet;       // image set that uvee data lines fill
     char currentLayer[256]; // name from the last "layer" line
     char currentJoint[256]; // name from the last "joint" line
+    Layer *layer;          // the current layer's record, found last
+    const uint8_t *layerData; // the layer table's storage when it was found
 };
 
 // Process-wide state of the model reader, written by model_reader.cpp and

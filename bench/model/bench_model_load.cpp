@@ -87,19 +87,8 @@ static double seconds(const std::chrono::steady_clock::time_point &start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Best time of each reader per size, filled as the benchmarks run.
-static std::map<int, double> bestTiny, bestOurs;
-
-static double timeBest(int (*load)(const Mesh &), const Mesh &mesh, int runs)
-{
-    double best = 1e30;
-    for (int i = 0; i < runs; i++) {
-        auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(load(mesh));
-        best = std::min(best, seconds(start));
-    }
-    return best;
-}
+// Our best time per size, filled as the benchmarks run.
+static std::map<int, double> bestOurs;
 
 static void BM_TinyObj(benchmark::State &state)
 {
@@ -113,16 +102,18 @@ static void BM_TinyObj(benchmark::State &state)
         best = std::min(best, t);
         if (faces != mesh.triangles) state.SkipWithError("tinyobjloader read another mesh");
     }
-    bestTiny[(int)state.range(0)] = best;
+    state.counters["best_ms"] = best * 1e3;
     state.SetBytesProcessed((int64_t)state.iterations() * mesh.objBytes);
     state.counters["triangles"] = mesh.triangles;
 }
 
+// Each iteration also loads the OBJ mesh right after ours, so the ratio
+// compares loads made under the same machine load (best of the pairs).
 static void BM_ModelLoad(benchmark::State &state)
 {
     int size = (int)state.range(0);
     const Mesh &mesh = meshFor(size);
-    double best = 1e30;
+    double best = 1e30, bestPairTiny = 1e30;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         int triangles = loadModel(mesh);
@@ -130,12 +121,16 @@ static void BM_ModelLoad(benchmark::State &state)
         state.SetIterationTime(t);
         best = std::min(best, t);
         if (triangles != mesh.triangles) state.SkipWithError("modelLoad read another mesh");
+        state.PauseTiming();
+        start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(loadTinyObj(mesh));
+        bestPairTiny = std::min(bestPairTiny, seconds(start));
+        state.ResumeTiming();
     }
     bestOurs[size] = best;
-    if (!bestTiny.count(size)) bestTiny[size] = timeBest(loadTinyObj, mesh, 3);
     state.SetBytesProcessed((int64_t)state.iterations() * mesh.modBytes);
     state.counters["triangles"] = mesh.triangles;
-    state.counters["ratio_vs_tinyobj"] = best / bestTiny[size];
+    state.counters["ratio_vs_tinyobj"] = best / bestPairTiny;
     state.counters["ns_per_triangle"] = best * 1e9 / mesh.triangles;
     int smallest = bestOurs.begin()->first;
     const Mesh &small = meshFor(smallest);
@@ -185,7 +180,7 @@ static void BM_PeakMemory1M(benchmark::State &state)
 BENCHMARK(BM_TinyObj)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()
     ->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ModelLoad)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()
-    ->Unit(benchmark::kMillisecond)->MinTime(1.0);
+    ->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PeakMemory1M)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
