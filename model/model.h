@@ -144,7 +144,7 @@ struct CollideObject {
     int32_t handle;              // -1 when created
 };
 
-struct ModelArena; // vertex-array storage of one Model (model_model.cpp)
+struct ModelArena; // vertex arrays and recent point lookups of one Model (model_model.cpp)
 
 struct Model {
     Model *parent;               // the Model whose child line loaded this one
@@ -164,7 +164,7 @@ struct Model {
     int32_t instanceSlot;        // -1 when created (renderer)
     // Reader bookkeeping (never observable).
     int32_t pointsGeneration;    // bumped when a defined point moves
-    ModelArena *arena;           // owns polygon and line vertex arrays
+    ModelArena *arena;           // polygon and line vertex arrays, point lookup cache
 };
 
 // ---- [SECTION] loading and freeing --------------------------------
