@@ -139,7 +139,8 @@ char *fileReadLine(char *buffer, int bufferSize, int handle)
 {
     FILE *f = streamOf(handle);
     if (!f || !buffer || bufferSize <= 1) return nullptr;
-    if (!fgets(buffer, bufferSize, f)) return nullptr;
+    // The stream belongs to this thread alone: skip the per-call locking.
+    if (!fgets_unlocked(buffer, bufferSize, f)) return nullptr;
     // Drop trailing control bytes (CR, LF, tab ...); trailing spaces stay.
     size_t n = strlen(buffer);
     while (n > 0 && (unsigned char)buffer[n - 1] < 0x20) buffer[--n] = '\0';
