@@ -73,9 +73,9 @@ done
 [ $failed = 0 ] || exit 1
 
 # ---- short fuzzing runs ------------------------------------------------------------
-# Runs two targets at a time on two cores; more at once where there are more.
+# One fuzzer process per core: three rounds of a minute on two cores.
 if [ "$FUZZ_SECONDS" -gt 0 ]; then
-  parallel=$(( JOBS > 1 ? JOBS / 2 : 1 ))
+  parallel=$JOBS
   [ $parallel -gt ${#TARGETS[@]} ] && parallel=${#TARGETS[@]}
   say "fuzzing each target for ${FUZZ_SECONDS}s, $parallel at a time"
   fuzzOne() {
