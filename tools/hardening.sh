@@ -37,22 +37,43 @@ done
 say "targets: ${TARGETS[*]}"
 
 # Seeds of a target: its checked-in seeds, plus the kit's own files and the
-# test fixtures that it reads (each as a one-file input).
+# test fixtures that it reads. A model goes in with the child files it names
+# (one level), a kit folder as its three scripts, in the "@@ name" layout.
+packModel() {
+  local f=$1 dir
+  dir=$(dirname "$f")
+  cat "$f"
+  grep -E '^child ' "$f" | awk '{print $2}' | sort -u | while read -r c; do
+    [ -f "$dir/$c.mod" ] && { printf '\n@@ %s.mod\n' "$c"; cat "$dir/$c.mod"; }
+  done
+}
+packKit() {
+  local dir=$1
+  cat "$dir/database.tcl"
+  for s in custom.tcl actions.tcl; do
+    [ -f "$dir/$s" ] && { printf '\n@@ %s\n' "$s"; cat "$dir/$s"; }
+  done
+}
 corpusDirs() {
   local t=$1
   local extra=$WORK/extra-$t
-  mkdir -p "$extra"
-  case $t in
-    model) find data tests -name '*.mod' -size -64k -exec cp -t "$extra" {} + 2>/dev/null || true ;;
-    tga) find data tests -name '*.tga' -size -64k -exec cp -t "$extra" {} + 2>/dev/null || true ;;
-    kit|linescript)
-      find data tests -name 'database.tcl' -size -64k | while read -r f; do
-        cp "$f" "$extra/$(echo "$f" | tr '/' '_')"; done
-      if [ "$t" = linescript ]; then
-        find data tests -name '*.tcl' -size -64k -exec cp -t "$extra" {} + 2>/dev/null || true
-        find data -name '*.mod' -size -64k -exec cp -t "$extra" {} + 2>/dev/null || true
-      fi ;;
-  esac
+  if [ ! -d "$extra" ]; then
+    mkdir -p "$extra"
+    local n=0
+    case $t in
+      model)
+        while read -r f; do n=$((n + 1)); packModel "$f" >"$extra/model$n"; done \
+          < <(find data tests -name '*.mod' -size -256k 2>/dev/null) ;;
+      tga)
+        find data tests build/stage -name '*.tga' -size -64k -exec cp -t "$extra" {} + 2>/dev/null || true ;;
+      kit)
+        while read -r f; do n=$((n + 1)); packKit "$(dirname "$f")" >"$extra/kit$n"; done \
+          < <(find data tests -name database.tcl 2>/dev/null) ;;
+      linescript)
+        while read -r f; do n=$((n + 1)); cp "$f" "$extra/text$n"; done \
+          < <(find data tests -name '*.tcl' -size -64k -o -name '*.mod' -size -64k 2>/dev/null) ;;
+    esac
+  fi
   echo "fuzz/seeds/$t"
   [ -d "fuzz/regressions/$t" ] && echo "fuzz/regressions/$t"
   echo "$extra"
