@@ -128,11 +128,11 @@ static void indexAdd(const KeyedTable *t, intptr_t key, int32_t slot)
 {
     TableIndex *ix = t->index;
     size_t size = ix->buckets.size();
-    if ((size_t)(ix->used + 1) * 2 > size) {
+    if ((size_t)(ix->used + 1) * 4 > size * 3) { // load above 3/4: grow or sweep tombstones
         size_t live = 0;
         for (const IndexEntry &e : ix->buckets) live += e.hash != 0 && e.slot >= 0;
         size_t want = 64;
-        while (want < (live + 1) * 4) want *= 2;
+        while (want < (live + 1) * 2) want *= 2;
         indexRehash(ix, want);
     }
     size_t length = 0;
