@@ -183,8 +183,11 @@ const char *modelFilePath(Model *model, const char *file);
 void modelFree(Model *model);
 
 // Limits of child loading per top-level modelLoad (besides the loop guard):
-// a deeper chain or more child files end with a last-error message.
-enum { MODEL_CHILD_DEPTH_MAX = 64, MODEL_CHILD_LOADS_MAX = 4096 };
+// a deeper chain, more child files or more bytes of child files end with a
+// last-error message. The byte limit keeps a few large files named many
+// times over from filling memory within the count limit.
+enum { MODEL_CHILD_DEPTH_MAX = 64, MODEL_CHILD_LOADS_MAX = 4096,
+       MODEL_CHILD_BYTES_MAX = 32 << 20 };
 
 // ---- [SECTION] lookups -------------------------------------------
 

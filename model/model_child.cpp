@@ -158,7 +158,13 @@ static int childLoad(Model *model, ChildLink *link)
         reportLimit("Too many child files", link->name);
         return 0;
     }
+    long bytes = fileSize(path);
+    if (bytes > MODEL_CHILD_BYTES_MAX - modelState.childBytes) {
+        reportLimit("Child files too large", link->name);
+        return 0;
+    }
     modelState.childLoads++;
+    modelState.childBytes += bytes;
     link->model = modelLoadFile(path, model, nullptr);
     return link->model != nullptr;
 }

@@ -24,8 +24,10 @@ struct ModelState {
     char *lastError;         // owned text, or null
     KeyedTable pendingUvees; // uvees waiting for the next image set
     int32_t pendingReady;    // pendingUvees initialised
-    // Per top-level modelLoad: child files loaded and the first limit hit.
+    // Per top-level modelLoad: child files loaded, their bytes, and the first
+    // limit hit.
     int32_t childLoads;
+    long childBytes;
     char limitError[512];
 };
 extern ModelState modelState;

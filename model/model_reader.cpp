@@ -256,6 +256,7 @@ Model *modelLoad(const char *path, const char *folder)
 {
     modelReportError(nullptr);
     modelState.childLoads = 0;
+    modelState.childBytes = 0;
     modelState.limitError[0] = 0;
     Model *model = modelLoadFile(path, nullptr, folder);
     // A child limit, once hit, stays the last word of this load.

@@ -444,3 +444,28 @@ TEST_F(HardeningModel, FanOutEndsWithAMessageInBoundedTimeAndMemory)
                           "13: the limit carried over; negative: signal";
     EXPECT_LT(peakMb, 2048);
 }
+
+TEST_F(HardeningModel, FanOutOfLargeFilesEndsWithAMessageInBoundedMemory)
+{
+    // 64 x 64 links to one 300 KB file of 20000 points: within the count
+    // limit, this alone would hold 4096 copies (about 8 GB) without a limit
+    // on the bytes of child files per top-level load.
+    long peakMb = 0;
+    int code = inChild([] {
+        std::string leaf = "points\n", mid, top;
+        for (int i = 1; i <= 20000; i++) leaf += std::to_string(i) + " " + std::to_string(i) + " 0 0\n";
+        for (int i = 0; i < 64; i++) mid += "child leaf 0 0 0 1 1 1 0 0 0\n";
+        for (int i = 0; i < 64; i++) top += "child mid 0 0 0 1 1 1 0 0 0\n";
+        fileMountMemory("hm/leaf.mod", leaf.data(), (long)leaf.size());
+        fileMountMemory("hm/mid.mod", mid.data(), (long)mid.size());
+        fileMountMemory("hm/top.mod", top.data(), (long)top.size());
+        Model *m = modelLoad("hm/top.mod", nullptr);
+        if (!m) return 10;
+        const char *e = modelLastError();
+        if (!e || strncmp(e, "Child files too large", 21)) return 11;
+        modelFree(m);
+        return 0;
+    }, &peakMb);
+    EXPECT_EQ(0, code) << "10: no model, 11: no limit message; negative: signal";
+    EXPECT_LT(peakMb, 1536);
+}
