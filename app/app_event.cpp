@@ -5,7 +5,6 @@
 #include "app/app.h"
 #include "glui/glui_util.h"
 #include "glui/glui_window.h"
-#include <GL/gl.h>
 #include <cstdio>
 #include <cstdlib>
 
@@ -73,12 +72,7 @@ void appDisplay()
 {
     viewSpin(0.9f);
     renderBeginFrame();
-    viewApplyProjection();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    viewApplyOffset();
-    renderDrawScene(renderGet());
-    glPopMatrix();
+    renderDrawView(renderGet());
     renderEndFrame();
 }
 

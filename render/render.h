@@ -239,6 +239,9 @@ void renderSetSceneCentre(Renderer *r, float x, float y, float z);
 
 // Draws every registered model, then the deferred transparent layers.
 void renderDrawScene(Renderer *r);
+// The camera's view of the scene: the projection, then the scene under the
+// scene offset, leaving GL's model-view matrix as it was.
+void renderDrawView(Renderer *r);
 // One model and its child tree: triangles drawn.
 int renderDrawModel(Renderer *r, Model *model);
 // Yellow points at the model's origin and every point.

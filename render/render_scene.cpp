@@ -244,3 +244,13 @@ void renderDrawLines(Renderer *r, Model *model, Layer *layer)
     if (texturing) glEnable(GL_TEXTURE_2D);
     glDepthRange(0.0, 1.0);
 }
+
+void renderDrawView(Renderer *r)
+{
+    viewApplyProjection();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    viewApplyOffset();
+    renderDrawScene(r);
+    glPopMatrix();
+}

@@ -75,12 +75,7 @@ static bool openScene(Renderer *r, int triangles, int layers)
 static void drawScene(Renderer *r)
 {
     renderBeginFrame();
-    viewApplyProjection();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    viewApplyOffset();
-    renderDrawScene(r);
-    glPopMatrix();
+    renderDrawView(r);
     renderFinishFrame();
     glFinish();
 }

@@ -76,12 +76,7 @@ TEST(DataRoverGl, FinishedRoverFillsTheViewInManyColours)
     // Two frames: the first fills the vertex batch, the second draws from it.
     for (int frame = 0; frame < 2; frame++) {
         renderBeginFrame();
-        viewApplyProjection();
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        viewApplyOffset();
-        renderDrawScene(r);
-        glPopMatrix();
+        renderDrawView(r);
         renderFinishFrame();
     }
     std::string picture = binaryDir() + "/tests/data/orvalo_rover.ppm";

@@ -38,12 +38,7 @@ int effectsLoad(Renderer *r, const std::string &path)
 void effectsDraw(Renderer *r)
 {
     renderBeginFrame();
-    viewApplyProjection();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    viewApplyOffset();
-    renderDrawScene(r);
-    glPopMatrix();
+    renderDrawView(r);
     renderFinishFrame();
 }
 

@@ -32,12 +32,7 @@ void sceneFit(Renderer *r)
 void sceneDraw(Renderer *r)
 {
     renderBeginFrame();
-    viewApplyProjection();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    viewApplyOffset();
-    renderDrawScene(r);
-    glPopMatrix();
+    renderDrawView(r);
     renderFinishFrame();
 }
 

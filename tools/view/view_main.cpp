@@ -24,12 +24,7 @@ static void drawFrame(int swap)
     Renderer *r = viewer.renderer;
     viewSpin(0.9f);
     renderBeginFrame();
-    viewApplyProjection();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    viewApplyOffset();
-    renderDrawScene(r);
-    glPopMatrix();
+    renderDrawView(r);
     if (swap) renderEndFrame();
     else renderFinishFrame();
 }
