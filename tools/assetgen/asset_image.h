@@ -68,6 +68,10 @@ int tgaWrite(const std::string &path, const Image &image);
 // through fontconfig, or the given fallback path.
 std::string fontFind(const char *family, const char *style, const char *fallback);
 bool textInit(const std::string &regularFile, const std::string &boldFile);
+// Command-line set-up shared by the tools: an empty name takes Liberation
+// Sans (regular or bold) through fontconfig, else its usual file; then
+// textInit.
+bool textInitDefaults(std::string regularFile, std::string boldFile);
 // Width in pixels of text at a pixel size.
 float textWidth(const char *text, float size, bool bold);
 // Draws text with its baseline at y; align 0 left, 1 centre, 2 right of x.

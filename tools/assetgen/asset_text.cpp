@@ -102,3 +102,13 @@ float textFit(const char *text, float width, float size, bool bold)
     while (size > 6 && textWidth(text, size, bold) > width) size -= 1;
     return size;
 }
+
+bool textInitDefaults(std::string regularFile, std::string boldFile)
+{
+    const std::string liberation = "/usr/share/fonts/truetype/liberation/";
+    if (regularFile.empty())
+        regularFile = fontFind("Liberation Sans", "Regular", (liberation + "LiberationSans-Regular.ttf").c_str());
+    if (boldFile.empty())
+        boldFile = fontFind("Liberation Sans", "Bold", (liberation + "LiberationSans-Bold.ttf").c_str());
+    return textInit(regularFile, boldFile);
+}

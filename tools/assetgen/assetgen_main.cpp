@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 
-static const char *LIBERATION = "/usr/share/fonts/truetype/liberation/";
 
 int main(int argc, char **argv)
 {
@@ -26,11 +25,7 @@ int main(int argc, char **argv)
         fprintf(stderr, "usage: velmora-assetgen --out STAGE [--font FILE --bold FILE]\n");
         return 2;
     }
-    if (regular.empty())
-        regular = fontFind("Liberation Sans", "Regular", (std::string(LIBERATION) + "LiberationSans-Regular.ttf").c_str());
-    if (bold.empty())
-        bold = fontFind("Liberation Sans", "Bold", (std::string(LIBERATION) + "LiberationSans-Bold.ttf").c_str());
-    if (!textInit(regular, bold)) return 1;
+    if (!textInitDefaults(regular, bold)) return 1;
     const std::string kit = out + "/orvalo";
     const char *folders[] = {"/ui", "/audio", "/orvalo/glui", "/orvalo/textures", "/orvalo/bonus"};
     for (const char *f : folders)

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-static const char *LIBERATION = "/usr/share/fonts/truetype/liberation/";
 
 // File names of the records of database.tcl, in file order: the token after
 // the display name in braces on each record line.
@@ -112,11 +111,7 @@ int main(int argc, char **argv)
         fprintf(stderr, "usage: velmora-iconrender --kit KITDIR [--font FILE --bold FILE]\n");
         return 2;
     }
-    if (regular.empty())
-        regular = fontFind("Liberation Sans", "Regular", (std::string(LIBERATION) + "LiberationSans-Regular.ttf").c_str());
-    if (bold.empty())
-        bold = fontFind("Liberation Sans", "Bold", (std::string(LIBERATION) + "LiberationSans-Bold.ttf").c_str());
-    if (!textInit(regular, bold)) return 1;
+    if (!textInitDefaults(regular, bold)) return 1;
     if (!makeFolders(kit + "/glui")) return 1;
     std::vector<std::string> files = recordFiles(kit + "/database.tcl");
     if (files.empty()) {
