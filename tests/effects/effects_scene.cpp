@@ -1,24 +1,14 @@
 // Scene and fixture helpers of the effect tests; see effects_scene.h.
 #include "tests/effects/effects_scene.h"
+#include "tests/render/render_test_scene.h"
 #include "glui/glui_window.h"
 #include <GL/gl.h>
 #include <cstdio>
 
-static bool windowOpen;
-
-static void ignoreEvents(UiEvent *) {}
-
+// The window, fitting, frames and projection are the render tests' own.
 bool effectsOpen(Renderer **r)
 {
-    *r = renderInit();
-    if (!windowOpen) {
-        if (!gluiInit("velmora-effects-test", EFFECTS_W, EFFECTS_H, 0, ignoreEvents)) return false;
-        windowOpen = true;
-        for (int i = 0; i < 20 && gluiWindowWidth() != EFFECTS_W; i++) gluiPollEvents();
-    }
-    gluiStart(0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    if (!sceneOpen(r)) return false;
     renderSetLighting(*r, 0);
     renderSetVertexColours(*r, 1);
     return true;
@@ -27,33 +17,13 @@ bool effectsOpen(Renderer **r)
 int effectsLoad(Renderer *r, const std::string &path)
 {
     int id = renderOpenModel(r, path.c_str(), nullptr);
-    if (!id) return 0;
-    renderRecomputeRadius(r);
-    viewFitRadius(renderSceneRadius(r));
-    const float *c = renderSceneCentre(r);
-    viewSetOffset(c[0], c[1], c[2]);
+    if (id) sceneFit(r);
     return id;
 }
 
-void effectsDraw(Renderer *r)
-{
-    renderBeginFrame();
-    renderDrawView(r);
-    renderFinishFrame();
-}
+void effectsDraw(Renderer *r) { sceneDraw(r); }
 
-void effectsProject(float x, float y, float z, int *px, int *py)
-{
-    viewApplyProjection();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    viewApplyOffset();
-    float p[3] = {x, y, z}, out[3];
-    renderProject(p, out);
-    glPopMatrix();
-    *px = (int)out[0];
-    *py = (int)(EFFECTS_H - out[1]);
-}
+void effectsProject(float x, float y, float z, int *px, int *py) { sceneProject(x, y, z, px, py); }
 
 TestRgb effectsPixelAt(float x, float y, float z)
 {

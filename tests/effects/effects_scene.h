@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-enum { EFFECTS_W = 200, EFFECTS_H = 200 };
+enum { EFFECTS_W = 200, EFFECTS_H = 200 }; // the render tests' scene window
 
 // Opens (once) the toolkit window, resets the renderer, the camera and the
 // model-view; lighting off and per-point colours on, so layer colours show
