@@ -118,7 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     std::vector<FuzzFile> files = fuzzSplitFiles(data, size, "top.mod", 24);
     fuzzMountFiles(files, "m");
-    Model *model = modelLoad("m/top.mod", nullptr);
+    // Odd sizes name the folder explicitly (no separator at its end), even
+    // sizes let the reader derive it from the path.
+    Model *model = modelLoad("m/top.mod", size & 1 ? "m" : nullptr);
     const char *error = modelLastError();
     if (error) FUZZ_CHECK(strlen(error) < 4096);
     if (model) {
