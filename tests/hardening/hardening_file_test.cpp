@@ -224,4 +224,7 @@ TEST(HardeningFiles, CopyKilledWhileWritingLeavesTheOldFile)
     // A copy that is not killed replaces the target whole.
     ASSERT_EQ(1, fileCopy(source.c_str(), target.c_str()));
     EXPECT_EQ(size, fileSize(target.c_str()));
+    unlink(source.c_str());
+    unlink(target.c_str());
+    rmdir(dir.c_str());
 }
