@@ -25,8 +25,9 @@ void renderBatchCapacities(Renderer *r, int *vertices, int *normals)
     if (normals) *normals = n;
 }
 
-static void freeBatches(Renderer *r)
+void renderFreeBatches(Renderer *r)
 {
+    if (!r) return;
     VertexBatch &b = r->batch;
     free(b.positions);
     free(b.colours);
@@ -52,7 +53,7 @@ void renderBuildBatches(Renderer *r)
     renderBatchCapacities(r, &v, &n);
     renderClearDrawLists(r);
     // 2.-4. New arrays.
-    freeBatches(r);
+    renderFreeBatches(r);
     VertexBatch &b = r->batch;
     if (v > 0) {
         b.positions = (float *)malloc(sizeof(float) * 3 * (size_t)v);

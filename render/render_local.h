@@ -51,6 +51,8 @@ RenderDrawList *renderDrawListFor(Renderer *r, Model *model, Layer *layer, Layer
 int renderDrawListDraw(Renderer *r, RenderDrawList *list);
 // Frees one list.
 void renderFreeDrawList(RenderDrawList *list);
+// Releases both batches' arrays (their sizes stay until the next build).
+void renderFreeBatches(Renderer *r);
 
 
 // The renderer's start-up hooks handed to the toolkit's window layer.

@@ -30,6 +30,17 @@ Renderer *renderInit()
 {
     Renderer *r = renderer;
     fileInit();
+    // A renderer set up before gives back what it holds before it is cleared.
+    if (r->models.elementSize > 0) {
+        renderReset(r, 0);
+        renderFreeBatches(r);
+        renderClearDrawLists(r);
+        tableFree(&r->models);
+        tableFree(&r->deferred);
+        tableFree(&r->instances);
+        tableFree(&r->childLinks);
+        tableFree(&r->drawLists);
+    }
     memset(r, 0, sizeof *r);
     initTables(r);
     renderClearSelection(r);
