@@ -51,6 +51,8 @@ struct KitMove {
 
 // Everything the kit script readers fill, and the reader's own state, which
 // the three files share. The application embeds one of these.
+struct KitIndex; // file name -> linked records, so findPart needs no walk
+
 struct KitState {
     KitPart *root;                        // first record of database.tcl
     int32_t actionCount;                  // actions that received a move
@@ -62,6 +64,7 @@ struct KitState {
     float pendingDelays[4];               // from a delay line, for the next line
     KitPart *made;                        // newest record, linked by made
     int32_t madeCount;                    // records made, linked or not
+    KitIndex *index;                      // linked records by file name (kit_tree.cpp)
 };
 
 // Start values of the kit state: empty tree and table, current parent
@@ -69,6 +72,8 @@ struct KitState {
 void kitInit(KitState *kit);
 // Frees every record and move of the kit and starts it afresh (kitInit).
 void kitFree(KitState *kit);
+// Records a record just linked into the tree (the root included) for findPart.
+void kitIndexLinked(KitState *kit, KitPart *part);
 
 // LineScript callbacks for database.tcl, custom.tcl and actions.tcl; the
 // context is the KitState. Lines of no known shape are ignored.

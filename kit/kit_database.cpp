@@ -66,11 +66,12 @@ static KitPart *kitNewPart(KitState *kit, const char *name, const char *file, in
     return part;
 }
 
-static void kitAppendMember(KitPart *group, KitPart *part)
+static void kitAppendMember(KitState *kit, KitPart *group, KitPart *part)
 {
     KitPart **end = &group->first;
     while (*end) end = &(*end)->next;
     *end = part;
+    kitIndexLinked(kit, part);
 }
 
 // Links a new record into the group named by the current parent and climbs
@@ -79,7 +80,10 @@ static void kitLinkPart(KitState *kit, KitPart *part)
 {
     KitPart *group = findPart(kit, kit->currentParent);
     if (!group) return; // the record stays unlinked
-    kitAppendMember(group, part);
+    kitAppendMember(kit, group, part);
+    // A new group becomes the current parent right after (kitReadDatabase),
+    // which would overwrite whatever the climb chose: skip the climb.
+    if (part->count > 0) return;
     // Duplicate file names could make the climb revisit records; it can never
     // need more steps than there are records.
     for (int steps = 0; groupFull(group) && steps <= kit->madeCount; steps++) {
@@ -107,7 +111,10 @@ void kitReadDatabase(void *context)
 
     KitPart *part = kitNewPart(kit, name, file, count);
     if (!part) return;
-    if (!kit->root) kit->root = part;
+    if (!kit->root) {
+        kit->root = part;
+        kitIndexLinked(kit, part);
+    }
     else kitLinkPart(kit, part);
     if (part->count > 0) gluiCopyStringN(part->file, kit->currentParent, KIT_FILE_MAX);
 }

@@ -4,7 +4,24 @@
 #include "kit/kit.h"
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 #include <vector>
+
+// For each file name: the one linked record that has it, and how many do.
+// With a single record the answer of the pre-order walk is known at once;
+// duplicate names fall back to the walk, whose first match decides.
+struct KitIndex {
+    std::unordered_map<std::string, std::pair<KitPart *, int>> byFile;
+};
+
+void kitIndexLinked(KitState *kit, KitPart *part)
+{
+    if (!kit || !part) return;
+    if (!kit->index) kit->index = new KitIndex();
+    std::pair<KitPart *, int> &entry = kit->index->byFile[part->file];
+    if (entry.second++ == 0) entry.first = part;
+}
 
 void kitInit(KitState *kit)
 {
@@ -17,6 +34,8 @@ void kitInit(KitState *kit)
 void kitFree(KitState *kit)
 {
     if (!kit) return;
+    delete kit->index;
+    kit->index = nullptr;
     for (KitPart *p = kit->made; p;) {
         KitPart *older = p->made;
         free(p);
@@ -36,6 +55,11 @@ KitPart *findPart(KitState *kit, const char *file)
 {
     if (!kit || !file) return nullptr;
     if (!strcmp(file, "root")) return kit->root;
+    if (kit->index) {
+        auto it = kit->index->byFile.find(file);
+        if (it == kit->index->byFile.end()) return nullptr;
+        if (it->second.second == 1) return it->second.first;
+    }
     // Pre-order: a record, its sub-parts, then its next sibling.
     std::vector<KitPart *> later;
     KitPart *p = kit->root;
