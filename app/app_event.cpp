@@ -107,9 +107,7 @@ void appShowKit()
         printf("%s\n", modelLastError());
         return;
     }
-    const float *centre = renderSceneCentre(r);
-    viewFitRadius(renderSceneRadius(r));
-    viewSetOffset(centre[0], centre[1], centre[2]);
+    renderFitView(r);
     // A three-quarter view: tilted back, turned a little.
     viewRotate(0.0f, -55.0f);
     viewRotate(30.0f, 0.0f);

@@ -242,6 +242,9 @@ void renderDrawScene(Renderer *r);
 // The camera's view of the scene: the projection, then the scene under the
 // scene offset, leaving GL's model-view matrix as it was.
 void renderDrawView(Renderer *r);
+// Fits the camera to the registered models: the radius from scratch, the
+// view sized to it and the scene offset at their centre.
+void renderFitView(Renderer *r);
 // One model and its child tree: triangles drawn.
 int renderDrawModel(Renderer *r, Model *model);
 // Yellow points at the model's origin and every point.

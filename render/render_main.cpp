@@ -26,20 +26,26 @@ static void initTables(Renderer *r)
     tableInit(&r->drawLists, sizeof(RenderDrawList *), TABLE_BY_VALUE);
 }
 
+// Draw lists and every table released (the models are closed first).
+static void freeTables(Renderer *r)
+{
+    renderClearDrawLists(r);
+    tableFree(&r->models);
+    tableFree(&r->deferred);
+    tableFree(&r->instances);
+    tableFree(&r->childLinks);
+    tableFree(&r->drawLists);
+}
+
 Renderer *renderInit()
 {
     Renderer *r = renderer;
     fileInit();
     // A renderer set up before gives back what it holds before it is cleared.
     if (r->models.elementSize > 0) {
-        renderReset(r, 0);
+        renderCloseAll(r);
+        freeTables(r);
         renderFreeBatches(r);
-        renderClearDrawLists(r);
-        tableFree(&r->models);
-        tableFree(&r->deferred);
-        tableFree(&r->instances);
-        tableFree(&r->childLinks);
-        tableFree(&r->drawLists);
     }
     memset(r, 0, sizeof *r);
     initTables(r);
@@ -65,12 +71,7 @@ void renderReset(Renderer *r, int withDefaults)
     // 1. Close every model.
     renderCloseAll(r);
     // 2. Empty tables of the same kinds.
-    renderClearDrawLists(r);
-    tableFree(&r->models);
-    tableFree(&r->deferred);
-    tableFree(&r->instances);
-    tableFree(&r->childLinks);
-    tableFree(&r->drawLists);
+    freeTables(r);
     initTables(r);
     // 3. No selection; pivot and axis stay.
     r->selectedId = 0;

@@ -254,3 +254,12 @@ void renderDrawView(Renderer *r)
     renderDrawScene(r);
     glPopMatrix();
 }
+
+void renderFitView(Renderer *r)
+{
+    if (!r) return;
+    renderRecomputeRadius(r);
+    viewFitRadius(renderSceneRadius(r));
+    const float *c = renderSceneCentre(r);
+    viewSetOffset(c[0], c[1], c[2]);
+}

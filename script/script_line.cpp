@@ -124,10 +124,9 @@ static int nextLine(ScriptRun *run)
     for (;;) {
         run->line[0] = '\0';
         if (fileAtEnd(run->file)) return 0;
-        if (!fileReadLine(run->line, run->maxLineLength, run->file)) {
-            if (fileAtEnd(run->file)) return 0;
-            return 0; // a read error ends the file like its end
-        }
+        // Nothing read: the end, or a read error, which ends the file too
+        // (retrying a stream that cannot be read would never finish).
+        if (!fileReadLine(run->line, run->maxLineLength, run->file)) return 0;
         run->lineNumber++;
         tokenize(run);
         if (run->tokenCount > 0) return 1;

@@ -62,10 +62,7 @@ static bool openScene(Renderer *r, int triangles, int layers)
     int id = renderOpenModel(r, path.c_str(), nullptr);
     unlink(path.c_str());
     if (!id) return false;
-    renderRecomputeRadius(r);
-    viewFitRadius(renderSceneRadius(r));
-    const float *c = renderSceneCentre(r);
-    viewSetOffset(c[0], c[1], c[2]);
+    renderFitView(r);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     viewRotate(20.0f, -40.0f);

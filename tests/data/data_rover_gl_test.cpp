@@ -63,10 +63,7 @@ TEST(DataRoverGl, FinishedRoverFillsTheViewInManyColours)
 
     // Fit and centre as the program does, then turn to look at the rover
     // from the front right and above.
-    renderRecomputeRadius(r);
-    viewFitRadius(renderSceneRadius(r));
-    const float *c = renderSceneCentre(r);
-    viewSetOffset(c[0], c[1], c[2]);
+    renderFitView(r);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     viewRotate(145, 0);
@@ -131,10 +128,7 @@ TEST(DataRoverGl, EveryGroupsLooseMembersCanBeSeenZoomedOut)
             ASSERT_GT(id, 0) << path;
             ids.push_back(id);
         }
-        renderRecomputeRadius(r);
-        viewFitRadius(renderSceneRadius(r));
-        const float *c = renderSceneCentre(r);
-        viewSetOffset(c[0], c[1], c[2]);
+        renderFitView(r);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         viewSetZoomLimits(0.6f, 2.0f);

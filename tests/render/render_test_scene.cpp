@@ -23,10 +23,7 @@ bool sceneOpen(Renderer **r)
 
 void sceneFit(Renderer *r)
 {
-    renderRecomputeRadius(r);
-    viewFitRadius(renderSceneRadius(r));
-    const float *c = renderSceneCentre(r);
-    viewSetOffset(c[0], c[1], c[2]);
+    renderFitView(r);
 }
 
 void sceneDraw(Renderer *r)

@@ -149,10 +149,8 @@ int main(int argc, char **argv)
         printf("cannot show %s: %s\n", file, why ? why : "the model did not load");
         return 1;
     }
-    renderRecomputeRadius(r);
-    viewFitRadius(renderSceneRadius(r));
+    renderFitView(r);
     const float *centre = renderSceneCentre(r);
-    viewSetOffset(centre[0], centre[1], centre[2]);
     printf("%s: radius %.1f, centre %.1f %.1f %.1f\n", file, renderSceneRadius(r), centre[0],
            centre[1], centre[2]);
     glMatrixMode(GL_MODELVIEW);
