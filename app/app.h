@@ -19,6 +19,16 @@ enum { CHOICE_WIREFRAME, CHOICE_TEXTURES, CHOICE_TRANSPARENCY, CHOICE_LIGHTING,
        CHOICE_NORMALS, CHOICE_REFLECT, CHOICE_MIRROR, CHOICE_POINTS, CHOICE_TRIANGLES,
        CHOICE_LINES, CHOICE_COUNT };
 
+// Layout of the paint bucket's grid while openBucket builds it.
+struct BucketLayout {
+    int32_t textureCount;             // pictures in "textures" plus "bonus"
+    int32_t rows;                     // 4, 3 when H <= 640, 2 when H <= 320
+    int32_t originX, originY;         // x of the paint icon, y of the first row
+    int32_t column;                   // entries placed in the current row
+    int32_t step;                     // trunc(b + g): distance between cells
+    int32_t startX;                   // x of the first cell of every row
+};
+
 // The application's one state record. Start values are set by appResetState.
 struct AppState {
     char appFolder[APP_FOLDER_MAX];   // base of UI images, sounds, kit icons: "."
@@ -64,7 +74,12 @@ struct AppState {
     int32_t pendingBar;               // 1 part list, 2 render bar, 3 action bar
     KitPart *pendingGroup;            // group for a pending part list
     Panel *bucketPanel;               // texture bucket of paint mode
-    int32_t bucketLayout[7];
+    BucketLayout bucket;              // the bucket grid being built (app_paint.cpp)
+    // Process-wide values of the event handler and the build sequence.
+    float lastEventTime;              // gluiTime of the previous event (appEvent)
+    int32_t lastX, lastY;             // pointer at the previous drag or button event
+    KitPart *loadQueue;               // next member whose model loads (openPart)
+    KitPart *lastShownGroup;          // group of the last part list (showPartList)
 };
 
 // The process-wide application state.
@@ -98,16 +113,125 @@ int saveProgress();
 // file was used, 0 when missing or refused (nothing changes).
 int loadProgress();
 
-// Sets every render choice to its default and applies the renderer
-// settings behind them (backfaces off, per-point colours on).
-void applyRenderDefaults();
-// One frame: spin decay, the scene, the widget overlay, swap and pause.
-void appDisplay();
-// Opens the kit root's in-place model and fits the view to it.
-void appShowKit();
+// ---- [SECTION] names of the state's numbers ----------------------------------
+
+// View states: what a drag with a button held does.
+enum { VIEW_ROTATE = 1, VIEW_PAN = 2, VIEW_ZOOM = 3, VIEW_MOVE_X = 4, VIEW_MOVE_Y = 5,
+       VIEW_MOVE_Z = 6 };
+// Modes of the mode bar.
+enum { MODE_BUILD = 1, MODE_PAINT = 2, MODE_PLAY = 3 };
+// Bars a finished load builds.
+enum { BAR_NONE = 0, BAR_PART_LIST = 1, BAR_RENDER = 2, BAR_ACTIONS = 3 };
+// Sound cues.
+enum { CUE_SELECT = 0, CUE_MOVED = 1, CUE_DONE = 2, CUE_IN_PLACE = 3 };
+// Keys the handler knows.
+enum { KEY_ESCAPE = 27, KEY_SPACE = 32 };
+// Alphas of inactive and active buttons.
+#define APP_ALPHA_OFF 0.45f
+#define APP_ALPHA_ON 1.0f
+
+// ---- [SECTION] event handler and frame (app_event.cpp, app_frame.cpp) --------
+
 // The application's handler of every toolkit event.
 struct UiEvent;
 void appEvent(UiEvent *event);
+// One frame: spin, actions, the load step, button alphas, the scene, the
+// arrow handles, the overlay, swap and the 30 ms pause.
+void appDisplay();
+// Callback of rotate, pan, zoom, the sticky buttons and the arrow handles.
+void onViewButton(const char *name);
+
+// ---- [SECTION] screens (app_screens.cpp, app_buttons.cpp) ------------------------
+
+// The size rule of buttons and icons: trunc(x) within 64..128.
+int scaledSize(float x);
+// Button edge B, icon edge b and gap g for the window width in gApp.
+struct AppSizes {
+    int button;                       // B
+    int icon;                         // b
+    float gap;                        // g, truncated where stored
+};
+AppSizes appSizes();
+void buildSplash();
+// Adds "start" to the splash screen; nothing without a splash panel.
+void addStartButton();
+// Leaves the splash screen for the main screen and starts over.
+void dismissSplash(const char *name);
+void buildMainScreen();
+// "open", "close", null (apply the present state) or anything else (toggle).
+void menuShow(const char *name);
+void onWebButton(const char *name);
+void onFullScreenButton(const char *name);
+void onRestart(const char *name);
+// The two web addresses: VELMORA_WEB1 and VELMORA_WEB2, else the defaults.
+const char *appWebAddress(int index);
+
+// ---- [SECTION] bars and the render menu (app_bars.cpp, app_render_menu.cpp) ---
+
+void addModeButtons(Panel *panel);
+void onModeButton(const char *name);
+void showModeBar();
+// The part list of a group (null: the last shown group).
+void showPartList(KitPart *group);
+void showRenderBar();
+void onRenderToggle(const char *name);
+// Sets every render choice to its default and applies the renderer
+// settings behind them (backfaces off, per-point colours on).
+void applyRenderDefaults();
+// Applies the ten render choices of gApp through the renderer's setters.
+void applyRenderChoices();
+
+// ---- [SECTION] placement and build sequence (app_place.cpp, app_build.cpp) ------
+
+// Loads the part's loose or in-place model and refits the view.
+void loadPartModel(KitPart *part);
+// Starts the placement (build mode) or shows the part alone (paint mode).
+void selectPart(KitPart *part);
+// Moves the part under placement along the axes, snapping home.
+void movePart(int model, float dx, float dy, float dz);
+// Fixes the selected part in place and saves progress.
+void partPlaced();
+// A float in [min(a, b), max(a, b)] from the shared random source.
+float randomBetween(float a, float b);
+// Moves a model by (x, y, z) from where it is; model 0 moves nothing.
+void translateModel(int model, float x, float y, float z);
+// Opens a part or group; with null, one load step.
+void openPart(KitPart *part, int reset);
+void startOver();
+void reselectPart();
+void onPartIcon(const char *name);
+void rebuildBar();
+
+// ---- [SECTION] paint mode (app_paint.cpp) ---------------------------------------
+
+void showPaintBar();
+void onPaintIcon(const char *name);
+void openBucket();
+int countTextures(const char *folder);
+void addTextures(const char *folder, int x, int y);
+void onTexture(const char *name);
+void onBonusTexture(const char *name);
+void applyTexture(const char *folder, const char *file, const char *target);
+
+// ---- [SECTION] play mode (app_actions.cpp) ---------------------------------------
+
+void showActionBar();
+void onActionButton(const char *name);
+// Advances every running move by the time since its last update.
+void animateActions();
+// Every move of every action back to phase 1, progress 0.
+void resetActions();
+
+// ---- [SECTION] sound cues (app_sound.cpp) ----------------------------------------
+
+// Plays cue 0..3 (select, moved, done, in place); other numbers do nothing.
+void playCue(int cue);
+// Plays a wave file, from the cache when cache is 1.
+void playSound(const char *path, int cache);
+// Stops whatever sound is playing.
+void stopSound();
+
+// ---- [SECTION] start-up (app_start.cpp) -------------------------------------------
 
 // Start-up up to the kit scripts; ends the process with code 1 when the
 // kit's database.tcl is missing.

@@ -93,22 +93,3 @@ void appEvent(UiEvent *e)
     }
 }
 
-void appShowKit()
-{
-    Renderer *r = renderGet();
-    renderSetClearColour(gApp.background[0], gApp.background[1], gApp.background[2]);
-    const KitPart *root = gApp.kit.root;
-    if (!root) return;
-    char name[APP_PATH_MAX];
-    snprintf(name, sizeof name, "%s.mod", root->file);
-    char path[APP_PATH_MAX];
-    snprintf(path, sizeof path, "%s", kitPath(name));
-    if (!renderOpenModel(r, path, nullptr)) {
-        printf("%s\n", modelLastError());
-        return;
-    }
-    renderFitView(r);
-    // A three-quarter view: tilted back, turned a little.
-    viewRotate(0.0f, -55.0f);
-    viewRotate(30.0f, 0.0f);
-}

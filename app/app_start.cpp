@@ -60,9 +60,6 @@ int appMain(int argc, char **argv)
     appStart(argc, argv);
     // Progress after the screens and before the first part list.
     loadProgress();
-    // Until the build sequence exists, the window shows the finished kit:
-    // the root's in-place model, fitted to the view.
-    appShowKit();
     gluiMainLoop();
     return 0;
 }
