@@ -80,6 +80,7 @@ struct AppState {
     int32_t lastX, lastY;             // pointer at the previous drag or button event
     KitPart *loadQueue;               // next member whose model loads (openPart)
     KitPart *lastShownGroup;          // group of the last part list (showPartList)
+    char screenshotPath[APP_PATH_MAX];// "-screenshot FILE": picture to write, "" none
 };
 
 // The process-wide application state.
@@ -230,6 +231,13 @@ void playCue(int cue);
 void playSound(const char *path, int cache);
 // Stops whatever sound is playing.
 void stopSound();
+
+// ---- [SECTION] screenshots (app_screenshot.cpp) ----------------------------------
+
+// Ends the frame in place of renderEndFrame while "-screenshot FILE" runs:
+// 1 when it ended the frame itself (and may end the process), 0 when the
+// caller ends the frame as usual.
+int appScreenshotFrame();
 
 // ---- [SECTION] start-up (app_start.cpp) -------------------------------------------
 
