@@ -18,6 +18,8 @@ std::vector<FuzzFile> fuzzSplitFiles(const uint8_t *data, size_t size,
                                      const char *defaultName, int maxFiles);
 // Mounts every file under folder ("folder/name"); answers the number mounted.
 int fuzzMountFiles(const std::vector<FuzzFile> &files, const char *folder);
+// The libFuzzer entry point each target defines: one input, answers 0.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
 // Aborts with a message: a broken invariant is a finding like a crash.
 [[noreturn]] void fuzzFail(const char *what);
 #define FUZZ_CHECK(condition) \

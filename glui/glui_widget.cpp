@@ -366,9 +366,9 @@ int gluiActivateWidget(const char *name)
     // their callbacks), so it gets a copy of the name that outlives the widget.
     if (w->callback) {
         GluiCallback callback = w->callback;
-        char *name = gluiDupString(w->name);
-        if (name) callback(name);
-        free(name);
+        char *copy = gluiDupString(w->name);
+        if (copy) callback(copy);
+        free(copy);
     }
     return 1;
 }

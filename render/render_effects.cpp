@@ -310,7 +310,7 @@ static int reflectAnswerSize;  // entries it holds (32 at first)
 // Reflection texture coordinates (x, y, z per vertex; z unset for the
 // sphere-like lookup) of count vertices under GL's current matrices, in a
 // process-wide array that the next call reuses; null when it cannot grow.
-float *renderReflectCoords(const float *positions, const float *normals, int count, int cube)
+static float *renderReflectCoords(const float *positions, const float *normals, int count, int cube)
 {
     if (!positions || !normals || count < 0) return nullptr;
     if (!reflectAnswer || count > reflectAnswerSize) {

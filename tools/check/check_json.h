@@ -7,7 +7,7 @@
 
 class JsonWriter {
 public:
-    explicit JsonWriter(FILE *out) : out(out) {}
+    explicit JsonWriter(FILE *stream) : out(stream) {}
     void beginObject();
     void endObject();
     void beginArray();
