@@ -365,3 +365,12 @@ int tableClear(KeyedTable *t)
     tableInit(t, size, kind);
     return 1;
 }
+
+int tableNextSlot(const KeyedTable *t, int slot)
+{
+    if (!t || !t->data || t->elementSize <= 0 || t->count == 0) return -1;
+    int32_t limit = t->index ? std::min(t->index->highWater, t->capacity) : t->capacity;
+    for (int i = slot < 0 ? 0 : slot + 1; i < limit; i++)
+        if (*slotFlag(t, i)) return i;
+    return -1;
+}

@@ -45,6 +45,12 @@ int tableFree(KeyedTable *t);
 // tableFree then tableInit with the old element size and kind; 1.
 int tableClear(KeyedTable *t);
 
+// The first in-use slot after slot (-1 starts), or -1 past the last one.
+// Keeps no state, so loops over one table may nest; the element of a slot is
+// tableAt(t, slot, 0):
+//   for (int s = tableNextSlot(t, -1); s >= 0; s = tableNextSlot(t, s)) ...
+int tableNextSlot(const KeyedTable *t, int slot);
+
 // Name-key conveniences for kind 2 tables.
 inline intptr_t tableNameKey(const char *name) { return (intptr_t)name; }
 inline void *tableInsertName(KeyedTable *t, const char *n) { return tableInsert(t, (intptr_t)n); }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -258,12 +259,51 @@ TEST(KeyedTable, MatchesAPlainSlotScanUnderRandomOperations)
         }
     }
     int n = 0;
+    std::vector<int> refSlots, slots;
     for (size_t i = 0; i < ref.size(); i++)
         if (ref[i].used) {
             Item *e = (Item *)tableAt(&t, n++, 1);
             ASSERT_NE(nullptr, e);
             EXPECT_EQ(ref[i].value, e->value);
+            refSlots.push_back((int)i);
         }
     EXPECT_EQ(n, tableCount(&t));
+    for (int slot = tableNextSlot(&t, -1); slot >= 0; slot = tableNextSlot(&t, slot))
+        slots.push_back(slot);
+    EXPECT_EQ(refSlots, slots);
+    tableFree(&t);
+}
+
+TEST(KeyedTable, NextSlotVisitsInUseSlotsInOrderAndNests)
+{
+    KeyedTable t = makeTable(TABLE_BY_VALUE);
+    EXPECT_EQ(-1, tableNextSlot(nullptr, -1));
+    EXPECT_EQ(-1, tableNextSlot(&t, -1)); // nothing allocated yet
+    for (int k = 1; k <= 20; k++) ((Item *)tableInsert(&t, k))->value = k;
+    for (int k = 1; k <= 20; k++)
+        if (k % 3) tableRemove(&t, k); // slots 2, 5, 8, 11, 14, 17 stay
+    std::string seen;
+    for (int a = tableNextSlot(&t, -1); a >= 0; a = tableNextSlot(&t, a))
+        for (int b = tableNextSlot(&t, a); b >= 0; b = tableNextSlot(&t, b))
+            seen += std::to_string(((Item *)tableAt(&t, a, 0))->value) + "-" +
+                    std::to_string(((Item *)tableAt(&t, b, 0))->value) + " ";
+    EXPECT_EQ("3-6 3-9 3-12 3-15 3-18 6-9 6-12 6-15 6-18 9-12 9-15 9-18 12-15 12-18 15-18 ",
+              seen);
+    // Any start below -1 starts at the beginning; the last slot and beyond end.
+    EXPECT_EQ(2, tableNextSlot(&t, -7));
+    EXPECT_EQ(-1, tableNextSlot(&t, 17));
+    EXPECT_EQ(-1, tableNextSlot(&t, 1000));
+    // Removing the current slot does not disturb the step to the next one.
+    std::string kept;
+    for (int s = tableNextSlot(&t, -1); s >= 0; s = tableNextSlot(&t, s)) {
+        int value = ((Item *)tableAt(&t, s, 0))->value;
+        kept += std::to_string(value) + " ";
+        if (value % 2 == 0) tableRemove(&t, value);
+    }
+    EXPECT_EQ("3 6 9 12 15 18 ", kept);
+    EXPECT_EQ(3, tableCount(&t));
+    EXPECT_EQ(8, tableNextSlot(&t, 2));
+    tableClear(&t);
+    EXPECT_EQ(-1, tableNextSlot(&t, -1));
     tableFree(&t);
 }
