@@ -50,24 +50,32 @@ unsigned walkLayer(Model *model, Layer *layer)
 {
     unsigned sum = 0;
     FUZZ_CHECK(memchr(layer->name, 0, sizeof layer->name) != nullptr);
-    for (Polygon *p = (Polygon *)tableFirst(&layer->polygons, nullptr); p;
-         p = (Polygon *)tableNext(&layer->polygons, nullptr))
+    for (int pSlot = tableNextSlot(&layer->polygons, -1); pSlot >= 0;
+         pSlot = tableNextSlot(&layer->polygons, pSlot)) {
+        Polygon *p = (Polygon *)tableAt(&layer->polygons, pSlot, 0);
         walkShape(model, layer->name, p->vertexCount, p->vertices, p->group);
-    for (Polyline *l = (Polyline *)tableFirst(&layer->lines, nullptr); l;
-         l = (Polyline *)tableNext(&layer->lines, nullptr))
+    }
+    for (int lSlot = tableNextSlot(&layer->lines, -1); lSlot >= 0;
+         lSlot = tableNextSlot(&layer->lines, lSlot)) {
+        Polyline *l = (Polyline *)tableAt(&layer->lines, lSlot, 0);
         walkShape(model, layer->name, l->vertexCount, l->vertices, l->group);
+    }
     intptr_t set = 0;
     for (LayerImage *image = (LayerImage *)tableFirst(&layer->images, &set); image;
          image = (LayerImage *)tableNext(&layer->images, &set)) {
         FUZZ_CHECK(set >= 1);
         sum += walkMap(image->main, 4) + walkMap(image->mirror, 4) + walkMap(image->alpha, 4);
-        for (Uvee *u = (Uvee *)tableFirst(&image->uvees, nullptr); u;
-             u = (Uvee *)tableNext(&image->uvees, nullptr))
+        for (int uSlot = tableNextSlot(&image->uvees, -1); uSlot >= 0;
+             uSlot = tableNextSlot(&image->uvees, uSlot)) {
+            Uvee *u = (Uvee *)tableAt(&image->uvees, uSlot, 0);
             sum += (unsigned)u->index;
+        }
     }
-    for (ShaderRef *s = (ShaderRef *)tableFirst(&layer->shaders, nullptr); s;
-         s = (ShaderRef *)tableNext(&layer->shaders, nullptr))
+    for (int sSlot = tableNextSlot(&layer->shaders, -1); sSlot >= 0;
+         sSlot = tableNextSlot(&layer->shaders, sSlot)) {
+        ShaderRef *s = (ShaderRef *)tableAt(&layer->shaders, sSlot, 0);
         FUZZ_CHECK(s->kind == SHADER_VERTEX || s->kind == SHADER_PIXEL);
+    }
     int mode = 0, sAxis = 0, tAxis = 0;
     float amount = 0;
     for (int i = -1; i <= 10; i++) modelImageInfo(model, layer->name, i, &mode, &sAxis, &tAxis, &amount);
@@ -82,18 +90,24 @@ void walkModel(Model *model)
     FUZZ_CHECK(depthOf(model) <= MODEL_CHILD_DEPTH_MAX);
     FUZZ_CHECK(memchr(model->name, 0, sizeof model->name) != nullptr);
     FUZZ_CHECK(memchr(model->folder, 0, sizeof model->folder) != nullptr);
-    for (Layer *l = (Layer *)tableFirst(&model->layers, nullptr); l;
-         l = (Layer *)tableNext(&model->layers, nullptr))
+    for (int lSlot = tableNextSlot(&model->layers, -1); lSlot >= 0;
+         lSlot = tableNextSlot(&model->layers, lSlot)) {
+        Layer *l = (Layer *)tableAt(&model->layers, lSlot, 0);
         walkLayer(model, l);
-    for (Joint *j = (Joint *)tableFirst(&model->joints, nullptr); j;
-         j = (Joint *)tableNext(&model->joints, nullptr)) {
-        FUZZ_CHECK(memchr(j->name, 0, sizeof j->name) && memchr(j->parent, 0, sizeof j->parent));
-        for (JointWeight *w = (JointWeight *)tableFirst(&j->weights, nullptr); w;
-             w = (JointWeight *)tableNext(&j->weights, nullptr))
-            FUZZ_CHECK(w->weight != 0.0f);
     }
-    for (ChildLink *c = (ChildLink *)tableFirst(&model->children, nullptr); c;
-         c = (ChildLink *)tableNext(&model->children, nullptr)) {
+    for (int jSlot = tableNextSlot(&model->joints, -1); jSlot >= 0;
+         jSlot = tableNextSlot(&model->joints, jSlot)) {
+        Joint *j = (Joint *)tableAt(&model->joints, jSlot, 0);
+        FUZZ_CHECK(memchr(j->name, 0, sizeof j->name) && memchr(j->parent, 0, sizeof j->parent));
+        for (int wSlot = tableNextSlot(&j->weights, -1); wSlot >= 0;
+             wSlot = tableNextSlot(&j->weights, wSlot)) {
+            JointWeight *w = (JointWeight *)tableAt(&j->weights, wSlot, 0);
+            FUZZ_CHECK(w->weight != 0.0f);
+        }
+    }
+    for (int cSlot = tableNextSlot(&model->children, -1); cSlot >= 0;
+         cSlot = tableNextSlot(&model->children, cSlot)) {
+        ChildLink *c = (ChildLink *)tableAt(&model->children, cSlot, 0);
         FUZZ_CHECK(c->model != nullptr && c->model->parent == model);
         FUZZ_CHECK(c->scale[0] != 0 && c->scale[1] != 0 && c->scale[2] != 0);
     }

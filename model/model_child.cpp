@@ -96,8 +96,9 @@ int modelFindChildNamed(Model *model, const char *name)
     struct Walk {
         static int find(Model *m, const char *name, int *visited)
         {
-            for (ChildLink *link = (ChildLink *)tableFirst(&m->children, nullptr); link;
-                 link = (ChildLink *)tableNext(&m->children, nullptr)) {
+            for (int linkSlot = tableNextSlot(&m->children, -1); linkSlot >= 0;
+                 linkSlot = tableNextSlot(&m->children, linkSlot)) {
+                ChildLink *link = (ChildLink *)tableAt(&m->children, linkSlot, 0);
                 if (!strcmp(link->name, name)) return *visited;
                 (*visited)++;
                 if (link->model) {
@@ -188,9 +189,9 @@ void modelLoadChildren(Model *model)
     // 1. Load every link, dropping those that cannot be kept. Links kept
     // before a drop would pass the check again unchanged, so one pass in
     // slot order gives the same result as starting over after each drop.
-    for (int i = 0; i < model->children.capacity; i++) {
+    for (int i = tableNextSlot(&model->children, -1); i >= 0;
+         i = tableNextSlot(&model->children, i)) {
         ChildLink *link = (ChildLink *)tableAt(&model->children, i, 0);
-        if (!link) continue;
         int kept = link->model ? 1 : childLoad(model, link);
         link = (ChildLink *)tableAt(&model->children, i, 0);
         if (kept && childLoops(model, link)) kept = 0;
@@ -198,9 +199,9 @@ void modelLoadChildren(Model *model)
     }
     // 2. Merge the children's boxes into the bounds.
     int first = 1;
-    for (int i = 0; i < model->children.capacity; i++) {
+    for (int i = tableNextSlot(&model->children, -1); i >= 0;
+         i = tableNextSlot(&model->children, i)) {
         ChildLink *link = (ChildLink *)tableAt(&model->children, i, 0);
-        if (!link) continue;
         float m[16], lo[3], hi[3];
         modelChildPlacement(link, m);
         matTransformPoint(m, link->model->bounds[0], lo);

@@ -59,11 +59,13 @@ int modelAddColour(Model *model, const char *layerName, int index, float red, fl
     } else {
         colour = (PointColour *)tableInsert(&model->colours, index);
         if (!(alpha >= 1.0f))
-            for (Layer *layer = (Layer *)tableFirst(&model->layers, nullptr); layer;
-                 layer = (Layer *)tableNext(&model->layers, nullptr))
+            for (int layerSlot = tableNextSlot(&model->layers, -1); layerSlot >= 0;
+                 layerSlot = tableNextSlot(&model->layers, layerSlot)) {
+                Layer *layer = (Layer *)tableAt(&model->layers, layerSlot, 0);
                 if (!layer->transparent && (shapeUsesPoint(&layer->polygons, index) ||
                                             shapeUsesPoint(&layer->lines, index)))
                     layer->transparent = 1;
+            }
     }
     if (!colour) return 0;
     colour->red = modelClampUnit(red);

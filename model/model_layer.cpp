@@ -160,8 +160,9 @@ static int loadCubeMap(Model *model, ImageMap *map, const char *path)
 static void movePendingUvees(LayerImage *image)
 {
     if (!modelState.pendingReady) return;
-    for (Uvee *uvee = (Uvee *)tableFirst(&modelState.pendingUvees, nullptr); uvee;
-         uvee = (Uvee *)tableNext(&modelState.pendingUvees, nullptr)) {
+    for (int uveeSlot = tableNextSlot(&modelState.pendingUvees, -1); uveeSlot >= 0;
+         uveeSlot = tableNextSlot(&modelState.pendingUvees, uveeSlot)) {
+        Uvee *uvee = (Uvee *)tableAt(&modelState.pendingUvees, uveeSlot, 0);
         Uvee *copy = (Uvee *)tableInsert(&image->uvees, uvee->index);
         if (copy) *copy = *uvee;
     }
@@ -248,8 +249,9 @@ int layerProjectUvees(Model *model, const char *layerName, int set)
     LayerImage *image = (LayerImage *)tableFind(&layer->images, set);
     if (!image) return 0;
     layerComputeBox(model, layerName);
-    for (Polygon *poly = (Polygon *)tableFirst(&layer->polygons, nullptr); poly;
-         poly = (Polygon *)tableNext(&layer->polygons, nullptr))
+    for (int polySlot = tableNextSlot(&layer->polygons, -1); polySlot >= 0;
+         polySlot = tableNextSlot(&layer->polygons, polySlot)) {
+        Polygon *poly = (Polygon *)tableAt(&layer->polygons, polySlot, 0);
         for (int i = 0; i < poly->vertexCount; i++) {
             ModelPoint *point = modelFindPoint(model, poly->vertices[i]);
             if (!point) return 0;
@@ -259,6 +261,7 @@ int layerProjectUvees(Model *model, const char *layerName, int set)
             uvee->u = project(point, image->sAxis, layer->box);
             uvee->v = project(point, image->tAxis, layer->box);
         }
+    }
     return 1;
 }
 

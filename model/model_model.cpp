@@ -104,9 +104,11 @@ Model *modelCreate(Model *parent)
 
 static void layerFree(Model *model, Layer *layer)
 {
-    for (LayerImage *image = (LayerImage *)tableFirst(&layer->images, nullptr); image;
-         image = (LayerImage *)tableNext(&layer->images, nullptr))
+    for (int imageSlot = tableNextSlot(&layer->images, -1); imageSlot >= 0;
+         imageSlot = tableNextSlot(&layer->images, imageSlot)) {
+        LayerImage *image = (LayerImage *)tableAt(&layer->images, imageSlot, 0);
         layerReleaseImage(model, image);
+    }
     // Vertex arrays live in the Model's arena.
     tableFree(&layer->polygons);
     tableFree(&layer->lines);
@@ -120,17 +122,22 @@ static void layerFree(Model *model, Layer *layer)
 void modelFree(Model *model)
 {
     if (!model) return;
-    for (ChildLink *link = (ChildLink *)tableFirst(&model->children, nullptr); link;
-         link = (ChildLink *)tableNext(&model->children, nullptr)) {
+    for (int linkSlot = tableNextSlot(&model->children, -1); linkSlot >= 0;
+         linkSlot = tableNextSlot(&model->children, linkSlot)) {
+        ChildLink *link = (ChildLink *)tableAt(&model->children, linkSlot, 0);
         modelFree(link->model);
         link->model = nullptr;
     }
-    for (Layer *layer = (Layer *)tableFirst(&model->layers, nullptr); layer;
-         layer = (Layer *)tableNext(&model->layers, nullptr))
+    for (int layerSlot = tableNextSlot(&model->layers, -1); layerSlot >= 0;
+         layerSlot = tableNextSlot(&model->layers, layerSlot)) {
+        Layer *layer = (Layer *)tableAt(&model->layers, layerSlot, 0);
         layerFree(model, layer);
-    for (Joint *joint = (Joint *)tableFirst(&model->joints, nullptr); joint;
-         joint = (Joint *)tableNext(&model->joints, nullptr))
+    }
+    for (int jointSlot = tableNextSlot(&model->joints, -1); jointSlot >= 0;
+         jointSlot = tableNextSlot(&model->joints, jointSlot)) {
+        Joint *joint = (Joint *)tableAt(&model->joints, jointSlot, 0);
         tableFree(&joint->weights);
+    }
     modelArenaFree(model);
     tableFree(&model->points);
     tableFree(&model->colours);
@@ -170,9 +177,9 @@ ModelPoint *modelFindPointDeep(Model *model, int index)
     if (!model) return nullptr;
     ModelPoint *point = modelFindPoint(model, index);
     if (point) return point;
-    for (int i = 0; i < model->children.capacity; i++) {
+    for (int i = tableNextSlot(&model->children, -1); i >= 0;
+         i = tableNextSlot(&model->children, i)) {
         ChildLink *link = (ChildLink *)tableAt(&model->children, i, 0);
-        if (!link) continue;
         point = modelFindPointDeep(link->model, index);
         if (point) return point;
     }
@@ -248,9 +255,11 @@ int modelLineCount(Model *model, const char *layerName)
         return layer ? tableCount(&layer->lines) : 0;
     }
     int total = 0;
-    for (Layer *layer = (Layer *)tableFirst(&model->layers, nullptr); layer;
-         layer = (Layer *)tableNext(&model->layers, nullptr))
+    for (int layerSlot = tableNextSlot(&model->layers, -1); layerSlot >= 0;
+         layerSlot = tableNextSlot(&model->layers, layerSlot)) {
+        Layer *layer = (Layer *)tableAt(&model->layers, layerSlot, 0);
         total += tableCount(&layer->lines);
+    }
     return total;
 }
 
@@ -289,9 +298,9 @@ static void boxTransformed(Model *model, const float *matrix, float box[2][3])
         box[0][i] = lo[i] < hi[i] ? lo[i] : hi[i];
         box[1][i] = lo[i] < hi[i] ? hi[i] : lo[i];
     }
-    for (int n = 0; n < model->children.capacity; n++) {
+    for (int n = tableNextSlot(&model->children, -1); n >= 0;
+         n = tableNextSlot(&model->children, n)) {
         ChildLink *link = (ChildLink *)tableAt(&model->children, n, 0);
-        if (!link) continue;
         if (!link->model) continue;
         float placement[16], product[16], child[2][3];
         modelChildPlacement(link, placement);
@@ -342,22 +351,28 @@ void modelComputeBounds(Model *model)
     if (!model) return;
     memset(model->bounds, 0, sizeof(model->bounds));
     int first = 1;
-    for (ModelPoint *point = (ModelPoint *)tableFirst(&model->points, nullptr); point;
-         point = (ModelPoint *)tableNext(&model->points, nullptr)) {
+    for (int pointSlot = tableNextSlot(&model->points, -1); pointSlot >= 0;
+         pointSlot = tableNextSlot(&model->points, pointSlot)) {
+        ModelPoint *point = (ModelPoint *)tableAt(&model->points, pointSlot, 0);
         float p[3] = {point->x, point->y, point->z};
         if (first) boxSet(model->bounds, p);
         first = 0;
         boxGrow(model->bounds, p);
     }
-    for (Layer *layer = (Layer *)tableFirst(&model->layers, nullptr); layer;
-         layer = (Layer *)tableNext(&model->layers, nullptr)) {
+    for (int layerSlot = tableNextSlot(&model->layers, -1); layerSlot >= 0;
+         layerSlot = tableNextSlot(&model->layers, layerSlot)) {
+        Layer *layer = (Layer *)tableAt(&model->layers, layerSlot, 0);
         if (!layer->mirrored) continue;
-        for (Polygon *poly = (Polygon *)tableFirst(&layer->polygons, nullptr); poly;
-             poly = (Polygon *)tableNext(&layer->polygons, nullptr))
+        for (int polySlot = tableNextSlot(&layer->polygons, -1); polySlot >= 0;
+             polySlot = tableNextSlot(&layer->polygons, polySlot)) {
+            Polygon *poly = (Polygon *)tableAt(&layer->polygons, polySlot, 0);
             growMirrored(model, layer->mirrorAxis, poly->vertexCount, poly->vertices);
-        for (Polyline *line = (Polyline *)tableFirst(&layer->lines, nullptr); line;
-             line = (Polyline *)tableNext(&layer->lines, nullptr))
+        }
+        for (int lineSlot = tableNextSlot(&layer->lines, -1); lineSlot >= 0;
+             lineSlot = tableNextSlot(&layer->lines, lineSlot)) {
+            Polyline *line = (Polyline *)tableAt(&layer->lines, lineSlot, 0);
             growMirrored(model, layer->mirrorAxis, line->vertexCount, line->vertices);
+        }
     }
     float box[2][3];
     modelBoxTransformed(model, nullptr, box);
@@ -390,12 +405,16 @@ static int layerRecomputeBox(Model *model, Layer *layer)
     if (tableCount(&layer->polygons) == 0 && tableCount(&layer->lines) == 0) return 0;
     float box[2][3] = {{0, 0, 0}, {0, 0, 0}};
     int first = 1;
-    for (Polygon *poly = (Polygon *)tableFirst(&layer->polygons, nullptr); poly;
-         poly = (Polygon *)tableNext(&layer->polygons, nullptr))
+    for (int polySlot = tableNextSlot(&layer->polygons, -1); polySlot >= 0;
+         polySlot = tableNextSlot(&layer->polygons, polySlot)) {
+        Polygon *poly = (Polygon *)tableAt(&layer->polygons, polySlot, 0);
         if (!boxAddVertices(model, box, &first, poly->vertexCount, poly->vertices)) return 0;
-    for (Polyline *line = (Polyline *)tableFirst(&layer->lines, nullptr); line;
-         line = (Polyline *)tableNext(&layer->lines, nullptr))
+    }
+    for (int lineSlot = tableNextSlot(&layer->lines, -1); lineSlot >= 0;
+         lineSlot = tableNextSlot(&layer->lines, lineSlot)) {
+        Polyline *line = (Polyline *)tableAt(&layer->lines, lineSlot, 0);
         if (!boxAddVertices(model, box, &first, line->vertexCount, line->vertices)) return 0;
+    }
     memcpy(layer->box, box, sizeof(box));
     layerSetCentre(layer);
     layer->boxGeneration = model->pointsGeneration;
@@ -439,20 +458,24 @@ void layerGrowMirrorBounds(Model *model, Layer *layer, int count, const ModelPoi
 void modelResetHandles(Model *model)
 {
     if (!model) return;
-    for (Layer *layer = (Layer *)tableFirst(&model->layers, nullptr); layer;
-         layer = (Layer *)tableNext(&model->layers, nullptr)) {
-        for (Polygon *poly = (Polygon *)tableFirst(&layer->polygons, nullptr); poly;
-             poly = (Polygon *)tableNext(&layer->polygons, nullptr)) {
+    for (int layerSlot = tableNextSlot(&model->layers, -1); layerSlot >= 0;
+         layerSlot = tableNextSlot(&model->layers, layerSlot)) {
+        Layer *layer = (Layer *)tableAt(&model->layers, layerSlot, 0);
+        for (int polySlot = tableNextSlot(&layer->polygons, -1); polySlot >= 0;
+             polySlot = tableNextSlot(&layer->polygons, polySlot)) {
+            Polygon *poly = (Polygon *)tableAt(&layer->polygons, polySlot, 0);
             poly->drawHandle = -1;
             for (int i = 0; i < 4; i++) poly->handles[i] = -1;
         }
-        for (Polyline *line = (Polyline *)tableFirst(&layer->lines, nullptr); line;
-             line = (Polyline *)tableNext(&layer->lines, nullptr))
+        for (int lineSlot = tableNextSlot(&layer->lines, -1); lineSlot >= 0;
+             lineSlot = tableNextSlot(&layer->lines, lineSlot)) {
+            Polyline *line = (Polyline *)tableAt(&layer->lines, lineSlot, 0);
             line->drawHandle = -1;
+        }
     }
-    for (int n = 0; n < model->children.capacity; n++) {
+    for (int n = tableNextSlot(&model->children, -1); n >= 0;
+         n = tableNextSlot(&model->children, n)) {
         ChildLink *link = (ChildLink *)tableAt(&model->children, n, 0);
-        if (!link) continue;
         modelResetHandles(link->model);
     }
 }
@@ -460,21 +483,25 @@ void modelResetHandles(Model *model)
 static void triangleStats(Model *model, int *triangles, int *segments, int *children,
                           int *vertices)
 {
-    for (Layer *layer = (Layer *)tableFirst(&model->layers, nullptr); layer;
-         layer = (Layer *)tableNext(&model->layers, nullptr)) {
+    for (int layerSlot = tableNextSlot(&model->layers, -1); layerSlot >= 0;
+         layerSlot = tableNextSlot(&model->layers, layerSlot)) {
+        Layer *layer = (Layer *)tableAt(&model->layers, layerSlot, 0);
         int factor = layer->mirrored ? 2 : 1;
-        for (Polygon *poly = (Polygon *)tableFirst(&layer->polygons, nullptr); poly;
-             poly = (Polygon *)tableNext(&layer->polygons, nullptr)) {
+        for (int polySlot = tableNextSlot(&layer->polygons, -1); polySlot >= 0;
+             polySlot = tableNextSlot(&layer->polygons, polySlot)) {
+            Polygon *poly = (Polygon *)tableAt(&layer->polygons, polySlot, 0);
             *triangles += (poly->vertexCount - 2) * factor;
             *vertices += poly->vertexCount * factor;
         }
-        for (Polyline *line = (Polyline *)tableFirst(&layer->lines, nullptr); line;
-             line = (Polyline *)tableNext(&layer->lines, nullptr))
+        for (int lineSlot = tableNextSlot(&layer->lines, -1); lineSlot >= 0;
+             lineSlot = tableNextSlot(&layer->lines, lineSlot)) {
+            Polyline *line = (Polyline *)tableAt(&layer->lines, lineSlot, 0);
             *segments += (line->vertexCount - 1) * factor;
+        }
     }
-    for (int n = 0; n < model->children.capacity; n++) {
+    for (int n = tableNextSlot(&model->children, -1); n >= 0;
+         n = tableNextSlot(&model->children, n)) {
         ChildLink *link = (ChildLink *)tableAt(&model->children, n, 0);
-        if (!link) continue;
         *children += 1;
         if (link->model) triangleStats(link->model, triangles, segments, children, vertices);
     }
@@ -505,20 +532,25 @@ int modelVertexTotal(Model *model)
 {
     if (!model) return 0;
     int total = 0;
-    for (Layer *layer = (Layer *)tableFirst(&model->layers, nullptr); layer;
-         layer = (Layer *)tableNext(&model->layers, nullptr)) {
+    for (int layerSlot = tableNextSlot(&model->layers, -1); layerSlot >= 0;
+         layerSlot = tableNextSlot(&model->layers, layerSlot)) {
+        Layer *layer = (Layer *)tableAt(&model->layers, layerSlot, 0);
         int passes = layerPasses(layer), sum = 0;
-        for (Polygon *poly = (Polygon *)tableFirst(&layer->polygons, nullptr); poly;
-             poly = (Polygon *)tableNext(&layer->polygons, nullptr))
+        for (int polySlot = tableNextSlot(&layer->polygons, -1); polySlot >= 0;
+             polySlot = tableNextSlot(&layer->polygons, polySlot)) {
+            Polygon *poly = (Polygon *)tableAt(&layer->polygons, polySlot, 0);
             sum += poly->vertexCount * passes;
-        for (Polyline *line = (Polyline *)tableFirst(&layer->lines, nullptr); line;
-             line = (Polyline *)tableNext(&layer->lines, nullptr))
+        }
+        for (int lineSlot = tableNextSlot(&layer->lines, -1); lineSlot >= 0;
+             lineSlot = tableNextSlot(&layer->lines, lineSlot)) {
+            Polyline *line = (Polyline *)tableAt(&layer->lines, lineSlot, 0);
             sum += line->vertexCount;
+        }
         total += layer->mirrored ? sum * 2 : sum;
     }
-    for (int n = 0; n < model->children.capacity; n++) {
+    for (int n = tableNextSlot(&model->children, -1); n >= 0;
+         n = tableNextSlot(&model->children, n)) {
         ChildLink *link = (ChildLink *)tableAt(&model->children, n, 0);
-        if (!link) continue;
         total += modelVertexTotal(link->model);
     }
     return total;
@@ -538,16 +570,19 @@ static void imageNamesAdd(char *buffer, int *length, const char *name)
 
 static void imageNames(Model *model, char *buffer, int *length)
 {
-    for (Layer *layer = (Layer *)tableFirst(&model->layers, nullptr); layer;
-         layer = (Layer *)tableNext(&model->layers, nullptr))
-        for (LayerImage *image = (LayerImage *)tableFirst(&layer->images, nullptr); image;
-             image = (LayerImage *)tableNext(&layer->images, nullptr)) {
+    for (int layerSlot = tableNextSlot(&model->layers, -1); layerSlot >= 0;
+         layerSlot = tableNextSlot(&model->layers, layerSlot)) {
+        Layer *layer = (Layer *)tableAt(&model->layers, layerSlot, 0);
+        for (int imageSlot = tableNextSlot(&layer->images, -1); imageSlot >= 0;
+             imageSlot = tableNextSlot(&layer->images, imageSlot)) {
+            LayerImage *image = (LayerImage *)tableAt(&layer->images, imageSlot, 0);
             if (image->main.pixels) imageNamesAdd(buffer, length, image->main.file);
             if (image->mirror.pixels) imageNamesAdd(buffer, length, image->mirror.file);
         }
-    for (int n = 0; n < model->children.capacity; n++) {
+    }
+    for (int n = tableNextSlot(&model->children, -1); n >= 0;
+         n = tableNextSlot(&model->children, n)) {
         ChildLink *link = (ChildLink *)tableAt(&model->children, n, 0);
-        if (!link) continue;
         if (link->model) imageNames(link->model, buffer, length);
     }
 }

@@ -12,9 +12,10 @@ void renderBatchCapacities(Renderer *r, int *vertices, int *normals)
 {
     int v = 0, n = 0;
     if (r) {
-        for (int slot = 0; slot < r->models.capacity; slot++) {
+        for (int slot = tableNextSlot(&r->models, -1); slot >= 0;
+             slot = tableNextSlot(&r->models, slot)) {
             Model **entry = (Model **)tableAt(&r->models, slot, 0);
-            if (!entry || !*entry) continue;
+            if (!*entry) continue;
             int triangles = 0, segments = 0, children = 0, count = 0;
             modelTriangleStats(*entry, &triangles, &segments, &children, &count);
             v += modelVertexTotal(*entry);
@@ -45,9 +46,10 @@ void renderBuildBatches(Renderer *r)
 {
     if (!r) return;
     // 1. Handles back to -1 and the capacities.
-    for (int slot = 0; slot < r->models.capacity; slot++) {
+    for (int slot = tableNextSlot(&r->models, -1); slot >= 0;
+         slot = tableNextSlot(&r->models, slot)) {
         Model **entry = (Model **)tableAt(&r->models, slot, 0);
-        if (entry && *entry) modelResetHandles(*entry);
+        if (*entry) modelResetHandles(*entry);
     }
     int v = 0, n = 0;
     renderBatchCapacities(r, &v, &n);
@@ -85,9 +87,9 @@ void renderBuildBatches(Renderer *r)
     nb.open = 1;
     // The normal-line batch is empty again: every instance builds its lines
     // anew, so no first and count point at entries that no longer exist.
-    for (int slot = 0; slot < r->instances.capacity; slot++) {
+    for (int slot = tableNextSlot(&r->instances, -1); slot >= 0;
+         slot = tableNextSlot(&r->instances, slot)) {
         ModelInstance *in = (ModelInstance *)tableAt(&r->instances, slot, 0);
-        if (!in) continue;
         in->normalsPending = 1;
         in->normalFirst = 0;
         in->normalCount = 0;
@@ -294,9 +296,10 @@ int renderDrawPolygons(Renderer *r, Model *model, Layer *layer, LayerImage *imag
         }
     }
     int triangles = 0;
-    for (int i = 0; i < layer->polygons.capacity; i++) {
+    for (int i = tableNextSlot(&layer->polygons, -1); i >= 0;
+         i = tableNextSlot(&layer->polygons, i)) {
         Polygon *polygon = (Polygon *)tableAt(&layer->polygons, i, 0);
-        if (polygon) triangles += renderDrawPolygon(r, model, layer, polygon, image, slot);
+        triangles += renderDrawPolygon(r, model, layer, polygon, image, slot);
     }
     return triangles;
 }
@@ -329,9 +332,10 @@ int renderBuildNormals(Renderer *r, Model *model, Layer *layer)
 {
     if (!r || !model || !layer) return 0;
     int attempted = 0;
-    for (int slot = 0; slot < layer->polygons.capacity; slot++) {
+    for (int slot = tableNextSlot(&layer->polygons, -1); slot >= 0;
+         slot = tableNextSlot(&layer->polygons, slot)) {
         Polygon *polygon = (Polygon *)tableAt(&layer->polygons, slot, 0);
-        if (!polygon || polygon->vertexCount < 3) continue;
+        if (polygon->vertexCount < 3) continue;
         float tri[3][3];
         int idx[3];
         for (int k = 0; k < polygon->vertexCount; k++) {
@@ -377,9 +381,10 @@ void renderDrawNormals(Renderer *r, Model *model)
     // 3. Build the first time; nothing is drawn in that frame.
     if (in->normalsPending) {
         int before = r->normalBatch.used, sum = 0;
-        for (int slot = 0; slot < model->layers.capacity; slot++) {
+        for (int slot = tableNextSlot(&model->layers, -1); slot >= 0;
+             slot = tableNextSlot(&model->layers, slot)) {
             Layer *layer = (Layer *)tableAt(&model->layers, slot, 0);
-            if (layer) sum += renderBuildNormals(r, model, layer);
+            sum += renderBuildNormals(r, model, layer);
         }
         in = (ModelInstance *)tableAt(&r->instances, instanceSlot, 0);
         if (!in || sum <= 0 || in->normalCount != 0) return;

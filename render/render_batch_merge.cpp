@@ -19,9 +19,10 @@ void renderFreeDrawList(RenderDrawList *list)
 void renderClearDrawLists(Renderer *r)
 {
     if (!r || !r->drawLists.elementSize) return;
-    for (int slot = 0; slot < r->drawLists.capacity; slot++) {
+    for (int slot = tableNextSlot(&r->drawLists, -1); slot >= 0;
+         slot = tableNextSlot(&r->drawLists, slot)) {
         RenderDrawList **entry = (RenderDrawList **)tableAt(&r->drawLists, slot, 0);
-        if (entry) renderFreeDrawList(*entry);
+        renderFreeDrawList(*entry);
     }
     tableClear(&r->drawLists);
 }
@@ -35,9 +36,9 @@ static RenderDrawList *buildList(Renderer *r, Model *model, Layer *layer, LayerI
     list->ops = (RenderDrawOp *)malloc(sizeof(RenderDrawOp) * (size_t)(total + 1));
     list->stripFirst = (GLint *)malloc(sizeof(GLint) * (size_t)(total + 1));
     list->stripVertices = (GLsizei *)malloc(sizeof(GLsizei) * (size_t)(total + 1));
-    for (int i = 0; i < layer->polygons.capacity; i++) {
+    for (int i = tableNextSlot(&layer->polygons, -1); i >= 0;
+         i = tableNextSlot(&layer->polygons, i)) {
         Polygon *polygon = (Polygon *)tableAt(&layer->polygons, i, 0);
-        if (!polygon) continue;
         int start = renderPolygonStart(r, model, layer, polygon, image, kind, slot);
         if (start < 0) continue;
         int n = polygon->vertexCount;

@@ -64,9 +64,9 @@ int renderDrawDeferred(Renderer *r)
     for (int b = 0; b < RENDER_SORT_BUCKETS; b++) r->buckets[b] = nullptr;
     int first = 1;
     float min = 0.0f, max = 0.0f;
-    for (int slot = 0; slot < r->deferred.capacity; slot++) {
+    for (int slot = tableNextSlot(&r->deferred, -1); slot >= 0;
+         slot = tableNextSlot(&r->deferred, slot)) {
         DeferredLayer *d = (DeferredLayer *)tableAt(&r->deferred, slot, 0);
-        if (!d) continue;
         if (first) {
             min = max = d->depth;
             first = 0;
@@ -80,9 +80,9 @@ int renderDrawDeferred(Renderer *r)
     float scale = range > 0.0f ? (float)(RENDER_SORT_BUCKETS - 1) / range : 0.0f;
     // 5. Append to the end of each bucket's chain so a bucket keeps list order.
     DeferredLayer *tails[RENDER_SORT_BUCKETS] = {};
-    for (int slot = 0; slot < r->deferred.capacity; slot++) {
+    for (int slot = tableNextSlot(&r->deferred, -1); slot >= 0;
+         slot = tableNextSlot(&r->deferred, slot)) {
         DeferredLayer *d = (DeferredLayer *)tableAt(&r->deferred, slot, 0);
-        if (!d) continue;
         int b = depthBucket(d->depth, min, scale);
         d->next = nullptr;
         if (tails[b]) tails[b]->next = d;
@@ -162,15 +162,16 @@ static void applyFilters(GLenum target, int mode)
 static Model *imageOwner(Model *model, const LayerImage *image)
 {
     if (!model) return nullptr;
-    for (int i = 0; i < model->layers.capacity; i++) {
+    for (int i = tableNextSlot(&model->layers, -1); i >= 0; i = tableNextSlot(&model->layers, i)) {
         Layer *layer = (Layer *)tableAt(&model->layers, i, 0);
-        if (!layer) continue;
-        for (int k = 0; k < layer->images.capacity; k++)
+        for (int k = tableNextSlot(&layer->images, -1); k >= 0;
+             k = tableNextSlot(&layer->images, k))
             if (tableAt(&layer->images, k, 0) == image) return model;
     }
-    for (int i = 0; i < model->children.capacity; i++) {
+    for (int i = tableNextSlot(&model->children, -1); i >= 0;
+         i = tableNextSlot(&model->children, i)) {
         ChildLink *link = (ChildLink *)tableAt(&model->children, i, 0);
-        Model *found = link ? imageOwner(link->model, image) : nullptr;
+        Model *found = imageOwner(link->model, image);
         if (found) return found;
     }
     return nullptr;
@@ -187,9 +188,10 @@ static int cubeFacesMatch(Renderer *r, const LayerImage *image)
     for (int i = 0; i < 6; i++)
         if (!map.faces[i]) return 0;
     Model *owner = nullptr;
-    for (int slot = 0; slot < r->models.capacity && !owner; slot++) {
+    for (int slot = tableNextSlot(&r->models, -1); slot >= 0 && !owner;
+         slot = tableNextSlot(&r->models, slot)) {
         Model **entry = (Model **)tableAt(&r->models, slot, 0);
-        if (entry) owner = imageOwner(*entry, image);
+        owner = imageOwner(*entry, image);
     }
     if (!owner) return 1; // a set outside the registry: its stored size is all there is
     char base[MODEL_PATH_MAX], path[MODEL_PATH_MAX + 16];

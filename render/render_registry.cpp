@@ -15,9 +15,10 @@ Model *renderFindModel(Renderer *r, int id)
 // Depth first through the child links of one tree, in link order.
 static ChildLink *findLinkIn(Model *model, int id)
 {
-    for (int slot = 0; slot < model->children.capacity; slot++) {
+    for (int slot = tableNextSlot(&model->children, -1); slot >= 0;
+         slot = tableNextSlot(&model->children, slot)) {
         ChildLink *link = (ChildLink *)tableAt(&model->children, slot, 0);
-        if (!link || !link->model) continue;
+        if (!link->model) continue;
         if (link->model->id == id) return link;
         ChildLink *deeper = findLinkIn(link->model, id);
         if (deeper) return deeper;
@@ -28,9 +29,10 @@ static ChildLink *findLinkIn(Model *model, int id)
 ChildLink *renderFindChildLink(Renderer *r, int id)
 {
     if (!r || id <= 0) return nullptr;
-    for (int slot = 0; slot < r->models.capacity; slot++) {
+    for (int slot = tableNextSlot(&r->models, -1); slot >= 0;
+         slot = tableNextSlot(&r->models, slot)) {
         Model **entry = (Model **)tableAt(&r->models, slot, 0);
-        if (!entry || !*entry) continue;
+        if (!*entry) continue;
         ChildLink *link = findLinkIn(*entry, id);
         if (link) return link;
     }
@@ -40,10 +42,10 @@ ChildLink *renderFindChildLink(Renderer *r, int id)
 static int findNameIn(Model *model, const char *name)
 {
     if (strcmp(model->name, name) == 0) return model->id;
-    int n = model->children.capacity;
-    for (int slot = 0; slot < n; slot++) {
+    for (int slot = tableNextSlot(&model->children, -1); slot >= 0;
+         slot = tableNextSlot(&model->children, slot)) {
         ChildLink *link = (ChildLink *)tableAt(&model->children, slot, 0);
-        if (!link || !link->model) continue;
+        if (!link->model) continue;
         int id = findNameIn(link->model, name);
         if (id) return id;
     }
@@ -53,9 +55,10 @@ static int findNameIn(Model *model, const char *name)
 int renderFindIdByName(Renderer *r, const char *name)
 {
     if (!r || !name) return 0;
-    for (int slot = 0; slot < r->models.capacity; slot++) {
+    for (int slot = tableNextSlot(&r->models, -1); slot >= 0;
+         slot = tableNextSlot(&r->models, slot)) {
         Model **entry = (Model **)tableAt(&r->models, slot, 0);
-        if (!entry || !*entry) continue;
+        if (!*entry) continue;
         int id = findNameIn(*entry, name);
         if (id) return id;
     }
@@ -129,12 +132,13 @@ ChildTransform *renderChildLinkTransform(Renderer *r, ChildLink *link)
 // with new[] by the image binding.
 static void releaseTextures(Model *model)
 {
-    intptr_t key;
-    for (Layer *layer = (Layer *)tableFirst(&model->layers, &key); layer;
-         layer = (Layer *)tableNext(&model->layers, &key)) {
-        for (int slot = 0; slot < layer->images.capacity; slot++) {
+    for (int layerSlot = tableNextSlot(&model->layers, -1); layerSlot >= 0;
+         layerSlot = tableNextSlot(&model->layers, layerSlot)) {
+        Layer *layer = (Layer *)tableAt(&model->layers, layerSlot, 0);
+        for (int slot = tableNextSlot(&layer->images, -1); slot >= 0;
+             slot = tableNextSlot(&layer->images, slot)) {
             LayerImage *image = (LayerImage *)tableAt(&layer->images, slot, 0);
-            if (!image || image->drawHandle == -1) continue;
+            if (image->drawHandle == -1) continue;
             unsigned *block = (unsigned *)image->drawHandle;
             if (block) {
                 for (int i = 0; i < 6; i++)
@@ -150,9 +154,9 @@ int renderReleaseModel(Renderer *r, Model *model)
 {
     if (!r || !model) return 0;
     releaseTextures(model);
-    for (int slot = 0; slot < model->children.capacity; slot++) {
+    for (int slot = tableNextSlot(&model->children, -1); slot >= 0;
+         slot = tableNextSlot(&model->children, slot)) {
         ChildLink *link = (ChildLink *)tableAt(&model->children, slot, 0);
-        if (!link) continue;
         if (link->model && !renderReleaseModel(r, link->model)) return 0;
         if (link->drawHandle != -1) {
             if (link->model) tableRemove(&r->childLinks, link->model->id);
@@ -202,9 +206,10 @@ int renderCloseAll(Renderer *r)
 {
     if (!r) return 0;
     renderClearDrawLists(r);
-    for (int slot = 0; slot < r->models.capacity; slot++) {
+    for (int slot = tableNextSlot(&r->models, -1); slot >= 0;
+         slot = tableNextSlot(&r->models, slot)) {
         Model **entry = (Model **)tableAt(&r->models, slot, 0);
-        if (!entry || !*entry) continue;
+        if (!*entry) continue;
         renderReleaseModel(r, *entry);
         modelFree(*entry);
     }
@@ -240,9 +245,10 @@ void renderRecomputeRadius(Renderer *r)
 {
     if (!r) return;
     renderResetBounds(r, 100.0f);
-    for (int slot = 0; slot < r->models.capacity; slot++) {
+    for (int slot = tableNextSlot(&r->models, -1); slot >= 0;
+         slot = tableNextSlot(&r->models, slot)) {
         Model **entry = (Model **)tableAt(&r->models, slot, 0);
-        if (!entry || !*entry) continue;
+        if (!*entry) continue;
         modelComputeBounds(*entry);
         renderGrowRadius(r, *entry);
     }
@@ -254,9 +260,10 @@ const float *renderSceneCentre(Renderer *r)
     renderRecomputeRadius(r);
     float box[2][3], all[2][3];
     int any = 0;
-    for (int slot = 0; slot < r->models.capacity; slot++) {
+    for (int slot = tableNextSlot(&r->models, -1); slot >= 0;
+         slot = tableNextSlot(&r->models, slot)) {
         Model **entry = (Model **)tableAt(&r->models, slot, 0);
-        if (!entry || !*entry) continue;
+        if (!*entry) continue;
         ModelInstance *in = renderInstance(r, *entry);
         modelBoxTransformed(*entry, in ? in->placement : nullptr, box);
         for (int i = 0; i < 3; i++) {

@@ -17,9 +17,10 @@ void renderDrawScene(Renderer *r)
     if (!r || renderDrawing) return;
     renderDrawing = 1;
     tableClear(&r->deferred);
-    for (int slot = 0; slot < r->models.capacity; slot++) {
+    for (int slot = tableNextSlot(&r->models, -1); slot >= 0;
+         slot = tableNextSlot(&r->models, slot)) {
         Model **entry = (Model **)tableAt(&r->models, slot, 0);
-        if (entry && *entry) renderDrawModel(r, *entry);
+        if (*entry) renderDrawModel(r, *entry);
     }
     renderDrawDeferred(r);
     // Only the first frame after a load stores vertices.
@@ -52,16 +53,17 @@ int renderDrawModel(Renderer *r, Model *model)
     if (s.lighting && lit) glEnable(GL_LIGHTING);
     else glDisable(GL_LIGHTING);
     // 7. Layers in table order, each followed by its mirrored copy.
-    for (int slot = 0; slot < model->layers.capacity; slot++) {
+    for (int slot = tableNextSlot(&model->layers, -1); slot >= 0;
+         slot = tableNextSlot(&model->layers, slot)) {
         Layer *layer = (Layer *)tableAt(&model->layers, slot, 0);
-        if (!layer) continue;
         triangles += renderDrawLayer(r, model, layer, 0, 1);
         if (layer->mirrored) triangles += renderDrawLayer(r, model, layer, 1, 1);
     }
     // 8. Child models at their link transforms.
-    for (int slot = 0; slot < model->children.capacity; slot++) {
+    for (int slot = tableNextSlot(&model->children, -1); slot >= 0;
+         slot = tableNextSlot(&model->children, slot)) {
         ChildLink *link = (ChildLink *)tableAt(&model->children, slot, 0);
-        if (!link || !link->model) continue;
+        if (!link->model) continue;
         ChildTransform *t = renderChildLinkTransform(r, link);
         glPushMatrix();
         if (t) glMultMatrixf(t->matrixGL);
@@ -82,9 +84,10 @@ void renderDrawPoints(Renderer *r, Model *model)
     glBegin(GL_POINTS);
     glColor4f(r->pointColour[0], r->pointColour[1], r->pointColour[2], r->pointColour[3]);
     glVertex3f(0.0f, 0.0f, 0.0f);
-    for (int slot = 0; slot < model->points.capacity; slot++) {
+    for (int slot = tableNextSlot(&model->points, -1); slot >= 0;
+         slot = tableNextSlot(&model->points, slot)) {
         ModelPoint *p = (ModelPoint *)tableAt(&model->points, slot, 0);
-        if (p) glVertex3f(p->x, p->y, p->z);
+        glVertex3f(p->x, p->y, p->z);
     }
     glEnd();
     glPointSize(1.0f);
@@ -133,9 +136,9 @@ static int drawSurface(Renderer *r, Model *model, Layer *layer, int mirrored)
     // set of another mode exists.
     LayerImage *firstDisplace = nullptr;
     int otherModes = 0, displaceSeen = 0;
-    for (int slot = 0; slot < layer->images.capacity && displaceSeen < 5; slot++) {
+    for (int slot = tableNextSlot(&layer->images, -1); slot >= 0 && displaceSeen < 5;
+         slot = tableNextSlot(&layer->images, slot)) {
         LayerImage *set = (LayerImage *)tableAt(&layer->images, slot, 0);
-        if (!set) continue;
         if (set->mode == IMAGE_DISPLACE) {
             if (!firstDisplace) firstDisplace = set;
             displaceSeen++;
@@ -225,9 +228,9 @@ void renderDrawLines(Renderer *r, Model *model, Layer *layer)
     glDepthRange(0.0, 1.0);
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
-    for (int slot = 0; slot < layer->lines.capacity; slot++) {
+    for (int slot = tableNextSlot(&layer->lines, -1); slot >= 0;
+         slot = tableNextSlot(&layer->lines, slot)) {
         Polyline *line = (Polyline *)tableAt(&layer->lines, slot, 0);
-        if (!line) continue;
         glBegin(GL_LINE_STRIP);
         for (int k = 0; k < line->vertexCount; k++) {
             int index = line->vertices[k];

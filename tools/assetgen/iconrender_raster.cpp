@@ -110,8 +110,9 @@ Texture *layerTexture(Scene &scene, Layer *layer, bool mirrored, LayerImage **se
 
 void gatherModel(Scene &scene, Model *model, const Mat &placement)
 {
-    for (int li = 0; li < tableCount(&model->layers); li++) {
-        Layer *layer = (Layer *)tableAt(&model->layers, li, 1);
+    for (int li = tableNextSlot(&model->layers, -1); li >= 0;
+         li = tableNextSlot(&model->layers, li)) {
+        Layer *layer = (Layer *)tableAt(&model->layers, li, 0);
         int copies = (layer->mirrored && layer->mirrorAxis >= 1 && layer->mirrorAxis <= 3) ? 2 : 1;
         for (int copy = 0; copy < copies; copy++) {
             Mat m = placement;
@@ -123,8 +124,9 @@ void gatherModel(Scene &scene, Model *model, const Mat &placement)
             LayerImage *set = nullptr;
             const Texture *texture = layerTexture(scene, layer, copy == 1, &set);
             bool transparent = layer->colour[3] < 0.999f;
-            for (int pi = 0; pi < tableCount(&layer->polygons); pi++) {
-                Polygon *poly = (Polygon *)tableAt(&layer->polygons, pi, 1);
+            for (int pi = tableNextSlot(&layer->polygons, -1); pi >= 0;
+                 pi = tableNextSlot(&layer->polygons, pi)) {
+                Polygon *poly = (Polygon *)tableAt(&layer->polygons, pi, 0);
                 std::vector<Corner> corners;
                 for (int k = 0; k < poly->vertexCount; k++) {
                     int index = poly->vertices[k];
@@ -163,8 +165,9 @@ void gatherModel(Scene &scene, Model *model, const Mat &placement)
                     scene.triangles.push_back(t);
                 }
             }
-            for (int si = 0; si < tableCount(&layer->lines); si++) {
-                Polyline *line = (Polyline *)tableAt(&layer->lines, si, 1);
+            for (int si = tableNextSlot(&layer->lines, -1); si >= 0;
+                 si = tableNextSlot(&layer->lines, si)) {
+                Polyline *line = (Polyline *)tableAt(&layer->lines, si, 0);
                 for (int k = 0; k + 1 < line->vertexCount; k++) {
                     ModelPoint *a = modelFindPoint(model, line->vertices[k]);
                     ModelPoint *b = modelFindPoint(model, line->vertices[k + 1]);
@@ -175,8 +178,9 @@ void gatherModel(Scene &scene, Model *model, const Mat &placement)
             }
         }
     }
-    for (int ci = 0; ci < tableCount(&model->children); ci++) {
-        ChildLink *link = (ChildLink *)tableAt(&model->children, ci, 1);
+    for (int ci = tableNextSlot(&model->children, -1); ci >= 0;
+         ci = tableNextSlot(&model->children, ci)) {
+        ChildLink *link = (ChildLink *)tableAt(&model->children, ci, 0);
         if (!link->model) continue;
         Mat t = matId(), r = matId(), s = matId();
         t.m[3] = link->translation[0];

@@ -91,8 +91,9 @@ static void writeImages(ModelJson &json, Layer *layer)
 static void writeLayers(ModelJson &json, Model *model)
 {
     json.beginArray();
-    for (Layer *layer = (Layer *)tableFirst(&model->layers, nullptr); layer;
-         layer = (Layer *)tableNext(&model->layers, nullptr)) {
+    for (int layerSlot = tableNextSlot(&model->layers, -1); layerSlot >= 0;
+         layerSlot = tableNextSlot(&model->layers, layerSlot)) {
+        Layer *layer = (Layer *)tableAt(&model->layers, layerSlot, 0);
         json.beginObject();
         json.key("name"); json.string(layer->name);
         json.key("colour"); writeVector(json, layer->colour, 4);
@@ -112,8 +113,9 @@ static void writeLayers(ModelJson &json, Model *model)
 static void writeJoints(ModelJson &json, Model *model)
 {
     json.beginArray();
-    for (Joint *joint = (Joint *)tableFirst(&model->joints, nullptr); joint;
-         joint = (Joint *)tableNext(&model->joints, nullptr)) {
+    for (int jointSlot = tableNextSlot(&model->joints, -1); jointSlot >= 0;
+         jointSlot = tableNextSlot(&model->joints, jointSlot)) {
+        Joint *joint = (Joint *)tableAt(&model->joints, jointSlot, 0);
         json.beginObject();
         json.key("name"); json.string(joint->name);
         json.key("parent"); json.string(joint->parent);
@@ -128,9 +130,9 @@ static void writeModel(ModelJson &json, Model *model);
 static void writeChildren(ModelJson &json, Model *model)
 {
     json.beginArray();
-    for (int i = 0; i < model->children.capacity; i++) {
+    for (int i = tableNextSlot(&model->children, -1); i >= 0;
+         i = tableNextSlot(&model->children, i)) {
         ChildLink *link = (ChildLink *)tableAt(&model->children, i, 0);
-        if (!link) continue;
         json.beginObject();
         json.key("name"); json.string(link->name);
         json.key("translation"); writeVector(json, link->translation, 3);
