@@ -121,3 +121,21 @@ int kitProgressApply(KitState *kit, const uint8_t *bytes, long size, int32_t *di
 int kitSaveProgress(KitState *kit, int difficulty, const char *path);
 // Reads and applies the progress file at path: 1 used, 0 ignored.
 int kitLoadProgress(KitState *kit, const char *path, int32_t *difficulty);
+
+// ---- [SECTION] play-mode actions (kit_play.cpp) ---------------------------
+// Times are milliseconds on one clock (the program passes gluiTime()).
+
+struct Renderer; // the renderer whose selection moves the targets
+
+// Every move of every action below the action count to phase 1, progress 0.
+void kitResetActions(KitState *kit);
+// A click on action index: moves at rest at the start or running back run
+// forward, the others run back, each from its present progress, with the
+// delay clock restarted. 1, or 0 (nothing changes) for an index outside the
+// actions.
+int kitRunAction(KitState *kit, int index, float now);
+// Advances every running move to now and sets its target's rotation or
+// translation. A target is found by its name, else as "l_" + name; a move
+// whose target is not loaded keeps its phase. An "also" repeats the move
+// applied before it in the same walk; first in a walk it does nothing.
+void kitAnimateActions(KitState *kit, Renderer *r, float now);
