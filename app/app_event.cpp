@@ -1,61 +1,81 @@
-// The application's event handler and frame routine: mouse drags turn, pan
-// and zoom the view, the middle and right buttons pan and zoom while held,
-// Escape ends the program, Space toggles full screen, and every display and
-// idle event draws one frame.
+// The application's event handler: drags turn, pan and zoom the view or
+// move the part under placement along one axis; the middle and right
+// buttons pan and zoom while held; Escape ends the program, Space toggles
+// full screen; a resize rebuilds the current screen; display and idle
+// events draw a frame. Also the callback of the view-state buttons.
 #include "app/app.h"
 #include "glui/glui_util.h"
+#include "glui/glui_widget.h"
 #include "glui/glui_window.h"
 #include <cstdio>
 #include <cstdlib>
-
-static float lastEventTime; // gluiTime of the previous event
-static int lastX, lastY;    // pointer at the previous drag or button event
+#include <cstring>
 
 static float clampTo(float v, float limit)
 {
     return v < -limit ? -limit : v > limit ? limit : v;
 }
 
+static int isAxisMove(int state) { return state >= VIEW_MOVE_X && state <= VIEW_MOVE_Z; }
+
+// A drag along scene axis k: the pointer's motion along the axis as drawn.
+static void dragAlongAxis(int k, float dx, float dy)
+{
+    float m[16];
+    viewGetModelview(m);
+    // Row 0 and row 1 hold the screen-right and screen-up components of
+    // the scene axes; screen y grows downwards.
+    float a = m[k] * dx - m[4 + k] * dy;
+    float amount = a * 1.5f * viewGetZoom();
+    float d[3] = {0.0f, 0.0f, 0.0f};
+    d[k] = amount;
+    movePart(gApp.placingModel, d[0], d[1], d[2]);
+}
+
 static void onDrag(const UiEvent *e, float step)
 {
     if (e->button != 0) {
-        float dx = (float)(e->x - lastX), dy = (float)(e->y - lastY);
+        float dx = (float)(e->x - gApp.lastX), dy = (float)(e->y - gApp.lastY);
         switch (gApp.viewState) {
-        case 1:
+        case VIEW_ROTATE:
             // However far the pointer jumped, one event turns at most 120 x step.
             viewRotate(clampTo(dx * 0.5f, 120.0f * step), clampTo(dy * 0.5f, 120.0f * step));
             break;
-        case 2: viewPan(dx * 0.5f, dy * 0.5f); break;
-        case 3: viewZoom(dy * 0.5f); break;
-        default: break; // axis moves belong to part placement
+        case VIEW_PAN: viewPan(dx * 0.5f, dy * 0.5f); break;
+        case VIEW_ZOOM: viewZoom(dy * 0.5f); break;
+        case VIEW_MOVE_X:
+        case VIEW_MOVE_Y:
+        case VIEW_MOVE_Z: dragAlongAxis(gApp.viewState - VIEW_MOVE_X, dx, dy); break;
+        default: break;
         }
     }
-    lastX = e->x;
-    lastY = e->y;
+    gApp.lastX = e->x;
+    gApp.lastY = e->y;
 }
 
 static void onButton(const UiEvent *e)
 {
-    lastX = e->x;
-    lastY = e->y;
+    gApp.lastX = e->x;
+    gApp.lastY = e->y;
     if (e->button == 0) {
+        // A release ends a temporary state.
         if (gApp.savedViewState != 0) {
             gApp.viewState = gApp.savedViewState;
             gApp.savedViewState = 0;
         }
         return;
     }
-    if (gApp.viewState >= 4 && gApp.viewState <= 6) return; // never interrupts an axis move
+    if (isAxisMove(gApp.viewState)) return; // a press never interrupts an axis move
     if (e->button == 2 || e->button == 3) {
         gApp.savedViewState = gApp.viewState;
-        gApp.viewState = e->button == 2 ? 2 : 3;
+        gApp.viewState = e->button == 2 ? VIEW_PAN : VIEW_ZOOM;
     }
 }
 
 static void onKey(int key)
 {
-    if (key == 27) exit(0);
-    if (key == 32) {
+    if (key == KEY_ESCAPE) exit(0);
+    if (key == KEY_SPACE) {
         gApp.fullScreen = !gApp.fullScreen;
         gluiFullScreen(gApp.fullScreen);
     }
@@ -63,25 +83,37 @@ static void onKey(int key)
 
 static void onReshape()
 {
+    // 1. The new size.
     gluiGetWindowSize(&gApp.width, &gApp.height);
     printf("Width: %d, Height: %d\n", gApp.width, gApp.height);
+    // 2. Whichever screen is current is built again.
+    if (gApp.splashPanel) {
+        buildSplash();
+        addStartButton();
+    } else {
+        buildMainScreen();
+    }
+    // 3. Every render choice back to its default.
     applyRenderDefaults();
-}
-
-void appDisplay()
-{
-    viewSpin(0.9f);
-    renderBeginFrame();
-    renderDrawView(renderGet());
-    renderEndFrame();
+    // 4. The mode bar ends the placement for a moment...
+    int wasPlacing = gApp.placing;
+    showModeBar();
+    // 5. ...the bar comes back, and the placement with its sticky buttons.
+    if (gApp.loading) return;
+    rebuildBar();
+    if (wasPlacing) {
+        gApp.placing = 1;
+        if (!gApp.menuOpen)
+            for (Widget *w : gApp.stickyButtons) gluiShowWidget(w, 1);
+    }
 }
 
 void appEvent(UiEvent *e)
 {
     if (!e) return;
     float now = gluiTime();
-    float step = (now - lastEventTime) * 0.015f;
-    lastEventTime = now;
+    float step = (now - gApp.lastEventTime) * 0.015f;
+    gApp.lastEventTime = now;
     switch (e->type) {
     case GLUI_DRAG: onDrag(e, step); break;
     case GLUI_BUTTON: onButton(e); break;
@@ -93,3 +125,35 @@ void appEvent(UiEvent *e)
     }
 }
 
+void onViewButton(const char *name)
+{
+    if (!name) return;
+    // 1. Every view button sounds.
+    playCue(CUE_SELECT);
+    static const char *const views[3] = {"rotate", "pan", "zoom"};
+    static const char *const colours[3] = {"red", "green", "blue"};
+    static const char *const sticky[3] = {"stickyred", "stickygreen", "stickyblue"};
+    int handled = 0;
+    // 2. Rotate, pan and zoom stay until another state is chosen.
+    for (int i = 0; i < 3; i++) {
+        if (strcmp(name, views[i]) != 0) continue;
+        gApp.viewState = VIEW_ROTATE + i;
+        gApp.savedViewState = 0;
+        handled = 1;
+    }
+    if (!handled) {
+        // 3. The present view state returns after a held handle.
+        if (gApp.viewState >= VIEW_ROTATE && gApp.viewState <= VIEW_ZOOM)
+            gApp.savedViewState = gApp.viewState;
+        // 4. A handle moves its axis while held; a sticky button until changed.
+        for (int k = 0; k < 3; k++) {
+            if (!strcmp(name, colours[k])) gApp.viewState = VIEW_MOVE_X + k;
+            if (!strcmp(name, sticky[k])) {
+                gApp.viewState = VIEW_MOVE_X + k;
+                gApp.savedViewState = 0;
+            }
+        }
+    }
+    // 5. Redraw.
+    appDisplay();
+}

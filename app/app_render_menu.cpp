@@ -1,32 +1,116 @@
-// The ten render choices: their defaults and the renderer settings behind them.
+// The ten render choices and the render menu: their defaults, the renderer
+// settings behind them, and the bar of toggles that the difficulty unlocks.
 #include "app/app.h"
+#include "glui/glui_widget.h"
+#include <cstdio>
+#include <cstring>
+
+typedef Renderer *(*ChoiceSetter)(Renderer *r, int32_t value);
+
+// One choice of the menu, in menu order.
+struct RenderChoice {
+    const char *name;    // toggle name and image suffix
+    int slot;            // CHOICE_* index in gApp.renderChoices
+    int32_t byDefault;   // the choice while its toggle is off
+    ChoiceSetter setter;
+};
+
+static const RenderChoice kChoices[CHOICE_COUNT] = {
+    {"wireframe", CHOICE_WIREFRAME, 0, renderSetWireframe},
+    {"textures", CHOICE_TEXTURES, 1, renderSetTextures},
+    {"transparency", CHOICE_TRANSPARENCY, 1, renderSetTransparency},
+    {"lighting", CHOICE_LIGHTING, 1, renderSetLighting},
+    {"reflect", CHOICE_REFLECT, 1, renderSetReflect},
+    {"mirror", CHOICE_MIRROR, 1, renderSetMirror},
+    {"normals", CHOICE_NORMALS, 0, renderSetNormals},
+    {"points", CHOICE_POINTS, 0, renderSetPoints},
+    {"triangles", CHOICE_TRIANGLES, 1, renderSetTriangles},
+    {"lines", CHOICE_LINES, 1, renderSetLines},
+};
+
+void applyRenderChoices()
+{
+    Renderer *r = renderGet();
+    for (const RenderChoice &c : kChoices) c.setter(r, gApp.renderChoices[c.slot]);
+}
 
 void applyRenderDefaults()
 {
-    static const int32_t defaults[CHOICE_COUNT] = {
-        0, // wireframe
-        1, // textures
-        1, // transparency
-        1, // lighting
-        0, // normals
-        1, // reflect
-        1, // mirror
-        0, // points
-        1, // triangles
-        1, // lines
-    };
-    for (int i = 0; i < CHOICE_COUNT; i++) gApp.renderChoices[i] = defaults[i];
+    for (const RenderChoice &c : kChoices) gApp.renderChoices[c.slot] = c.byDefault;
+    applyRenderChoices();
     Renderer *r = renderGet();
-    renderSetWireframe(r, defaults[CHOICE_WIREFRAME]);
-    renderSetTextures(r, defaults[CHOICE_TEXTURES]);
-    renderSetTransparency(r, defaults[CHOICE_TRANSPARENCY]);
-    renderSetLighting(r, defaults[CHOICE_LIGHTING]);
-    renderSetNormals(r, defaults[CHOICE_NORMALS]);
-    renderSetReflect(r, defaults[CHOICE_REFLECT]);
-    renderSetMirror(r, defaults[CHOICE_MIRROR]);
-    renderSetPoints(r, defaults[CHOICE_POINTS]);
-    renderSetTriangles(r, defaults[CHOICE_TRIANGLES]);
-    renderSetLines(r, defaults[CHOICE_LINES]);
     renderSetBackfaces(r, 0);
     renderSetVertexColours(r, 1);
+}
+
+// Menu position i is withheld above the difficulty's share of the menu:
+// 0 offers wireframe, 1 three choices, 2 six, 3 all ten.
+static int choiceWithheld(int i, int difficulty)
+{
+    return (i > 5 && difficulty < 3) || (i > 2 && difficulty < 2) || (i > 0 && difficulty <= 0);
+}
+
+void showRenderBar()
+{
+    AppSizes z = appSizes();
+    float B = (float)z.button, g = z.gap, step = B + g;
+    int y = (int)((float)gApp.height - step);
+    // 1. A fresh bar with the mode buttons.
+    gluiDeletePanel("bottom");
+    Panel *panel = gluiNewPanel("bottom", 0, y, 0, gApp.width, gApp.height);
+    gluiSetPanelMargin(panel, (int)g);
+    addModeButtons(panel);
+    gApp.barPanel = panel;
+    // 2. The root's icon reloads the kit.
+    int x = (int)(B + 2.0f * g);
+    KitPart *root = gApp.kit.root;
+    Widget *top = gluiNewButton(panel, "toplevel", x, y, 0, z.button, z.button,
+                                kitIconPath(root ? root->file : ""), nullptr, onRenderToggle);
+    gluiSetAlpha(top, APP_ALPHA_ON);
+    // 3. The ten choices drop in from above, each a little less damped.
+    float damping = 0.5f;
+    for (int i = 0; i < CHOICE_COUNT; i++) {
+        x = (int)(step + (float)x);
+        const char *name = kChoices[i].name;
+        char image[64], alternate[64];
+        Widget *w;
+        if (choiceWithheld(i, gApp.difficulty)) {
+            snprintf(image, sizeof image, "locked_%s.tga", name);
+            // A locked choice opens the menu, as the menu button does.
+            w = gluiNewButton(panel, name, x, y, 0, z.button, z.button, uiPath(image), nullptr,
+                              menuShow);
+            gluiSetAlpha(w, APP_ALPHA_OFF);
+        } else {
+            snprintf(image, sizeof image, "off_%s.tga", name);
+            snprintf(alternate, sizeof alternate, "on_%s.tga", name);
+            char imagePath[APP_PATH_MAX];
+            snprintf(imagePath, sizeof imagePath, "%s", uiPath(image));
+            w = gluiNewToggle(panel, name, x, y, 0, z.button, z.button, imagePath,
+                              uiPath(alternate), onRenderToggle, 0);
+            gluiSetAlpha(w, APP_ALPHA_ON);
+        }
+        gluiSetMotion(w, 0.0f, -(float)gApp.height * (float)(i + 2), damping);
+        damping -= 0.01f;
+    }
+    gluiLayoutPanel(panel);
+}
+
+void onRenderToggle(const char *name)
+{
+    if (!name) return;
+    playCue(CUE_SELECT);
+    // 2.-3. A toggle sets its choice; every choice is applied.
+    for (const RenderChoice &c : kChoices) {
+        if (strcmp(name, c.name) != 0) continue;
+        gApp.renderChoices[c.slot] = gluiIsSelected(name) ? !c.byDefault : c.byDefault;
+    }
+    applyRenderChoices();
+    // 4. The root's icon reloads the kit with the render bar pending.
+    if (!strcmp(name, "toplevel")) {
+        applyRenderDefaults();
+        showModeBar();
+        gApp.pendingBar = BAR_RENDER;
+        openPart(gApp.kit.root, 1);
+    }
+    appDisplay();
 }

@@ -1,1 +1,248 @@
-// (being written)
+// The two screens: the splash with the kit's picture and its start button,
+// and the main screen's three panels (menu, view-state buttons, arrow
+// handles), with the menu that opens and closes over them. Every position
+// follows the window width and is rebuilt from scratch on each resize.
+#include "app/app.h"
+#include "glui/glui_widget.h"
+#include "glui/glui_window.h"
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+// ---- [SECTION] sizes ------------------------------------------------------------
+
+int scaledSize(float x)
+{
+    if (x > 128.0f) return 128;
+    if (x < 64.0f) return 64;
+    return (int)x;
+}
+
+AppSizes appSizes()
+{
+    float s = (float)gApp.width / 1024.0f;
+    AppSizes z;
+    z.button = scaledSize(s * 128.0f);
+    z.icon = scaledSize(s * 64.0f);
+    z.gap = s * 10.0f;
+    return z;
+}
+
+// ---- [SECTION] splash screen ------------------------------------------------------
+
+void buildSplash()
+{
+    // 1. The window size.
+    gluiGetWindowSize(&gApp.width, &gApp.height);
+    // 2. The mobile layout never shows a splash.
+    if (gApp.mobileLayout) return;
+    // 3. A fresh panel covering the window.
+    int w = gApp.width, h = gApp.height;
+    gluiDeletePanel("splash");
+    Panel *panel = gluiNewPanel("splash", 0, 0, 0, w, h);
+    gluiSetPanelMargin(panel, 0);
+    gApp.splashPanel = panel;
+    // 4. White ground and the kit's 4:3 picture, centred.
+    gluiNewImage(panel, "white", 0, 0, 0, w, h, uiPath("solid_white.tga"));
+    float pw, ph;
+    if (w < h) {
+        pw = (float)w;
+        ph = 0.75f * (float)w;
+    } else {
+        pw = 1.3333f * (float)h;
+        ph = (float)h;
+    }
+    int x = (int)((float)(w / 2) - pw / 2.0f), y = (int)((float)(h / 2) - ph / 2.0f);
+    gluiNewButton(panel, "welcome", x, y, 0, (int)pw, (int)ph, kitIconPath("splash"), nullptr,
+                  dismissSplash);
+}
+
+void addStartButton()
+{
+    Panel *panel = gluiFindPanel("splash");
+    if (!gApp.splashPanel || !panel) return;
+    AppSizes z = appSizes();
+    gluiNewButton(panel, "start", (int)z.gap, (int)((float)gApp.height - ((float)z.button + z.gap)),
+                  0, z.button, z.button, uiPath("buildmode.tga"), nullptr, dismissSplash);
+}
+
+void dismissSplash(const char *)
+{
+    gluiDeletePanel("splash");
+    gApp.splashPanel = nullptr;
+    buildMainScreen();
+    startOver();
+}
+
+// ---- [SECTION] main screen ----------------------------------------------------------
+
+// A button of the screen with its alpha, or null.
+static Widget *addButton(Panel *panel, const char *name, int x, int y, int edge,
+                         const char *image, GluiCallback callback, float alpha)
+{
+    Widget *w = gluiNewButton(panel, name, x, y, 0, edge, edge, image, nullptr, callback);
+    gluiSetAlpha(w, alpha);
+    return w;
+}
+
+static void exitProgram(const char *) { exit(0); }
+
+// The menu button, the full-screen and web buttons below it, the restart
+// buttons and the exit button to its right.
+static void buildTopLeft(const AppSizes &z)
+{
+    float B = (float)z.button, g = z.gap;
+    Panel *panel = gluiNewPanel("topleft", 0, 0, 0, gApp.width, (int)(B + g));
+    gluiSetPanelMargin(panel, (int)g);
+    gApp.topLeftPanel = panel;
+    int x = (int)g, y = (int)g;
+    gApp.menuButton = addButton(panel, "menu", x, y, z.button, uiPath("button_zarn.tga"),
+                                menuShow, APP_ALPHA_ON);
+    if (!gApp.mobileLayout) {
+        y = (int)(B + g + (float)y);
+        gApp.fullScreenButton = gluiNewToggle(panel, "fullscreen", x, y, 0, z.button, z.button,
+                                              uiPath("on_fullscreen.tga"),
+                                              uiPath("off_fullscreen.tga"), onFullScreenButton,
+                                              gApp.fullScreen);
+        static const char *webImages[2] = {"button_velmora.tga", "button_tolvik.tga"};
+        for (int i = 0; i < 2; i++) {
+            y = (int)(B + g + (float)y);
+            gApp.webButtons[i] = addButton(panel, appWebAddress(i), x, y, z.button,
+                                           uiPath(webImages[i]), onWebButton, APP_ALPHA_ON);
+        }
+    }
+    x = (int)(B + 2.0f * g);
+    for (int i = 0; i < 4; i++) {
+        char name[8], image[32];
+        snprintf(name, sizeof name, "diff%d", i);
+        snprintf(image, sizeof image, "button_restart_d%d.tga", i);
+        gApp.restartButtons[i] = addButton(panel, name, x, (int)g, z.button, uiPath(image),
+                                           onRestart, APP_ALPHA_ON);
+        x = (int)(B + g + (float)x);
+    }
+    if (!gApp.mobileLayout)
+        gApp.exitButton = addButton(panel, "cancel", x, (int)g, z.button,
+                                    uiPath("button_exit.tga"), exitProgram, APP_ALPHA_ON);
+}
+
+// The view-state radios, right to left from the window's right edge.
+static void buildTopRight(const AppSizes &z)
+{
+    struct ViewRadio {
+        const char *name, *image;
+        int state;
+        Widget **slot;
+    };
+    const ViewRadio radios[6] = {
+        {"zoom", "button_zoom.tga", 0, &gApp.zoomButton},
+        {"pan", "button_pan.tga", 0, &gApp.panButton},
+        {"rotate", "button_rotate.tga", 1, &gApp.rotateButton},
+        {"stickyblue", "button_move_blue.tga", 0, &gApp.stickyButtons[2]},
+        {"stickygreen", "button_move_green.tga", 0, &gApp.stickyButtons[1]},
+        {"stickyred", "button_move_red.tga", 0, &gApp.stickyButtons[0]},
+    };
+    float B = (float)z.button, g = z.gap;
+    Panel *panel = gluiNewPanel("topright", 0, 0, 5, gApp.width, (int)(B + g));
+    gApp.topRightPanel = panel;
+    int x = gApp.width;
+    for (const ViewRadio &v : radios) {
+        x = (int)((float)x - (B + g));
+        Widget *w = gluiNewRadio(panel, "touchmode", v.name, x, (int)g, 0, z.button, z.button,
+                                 uiPath(v.image), nullptr, onViewButton, v.state);
+        gluiSetAlpha(w, APP_ALPHA_OFF);
+        gluiSetInvisibleColor(w, 0.0f, 0.0f, 0.0f);
+        *v.slot = w;
+    }
+}
+
+// The six arrow handles: -x, +x, -y, +y, -z, +z; placed every frame.
+static void buildHandles(Panel *screen, const AppSizes &z)
+{
+    static const char *names[3] = {"red", "green", "blue"};
+    static const char *images[3] = {"button_move_red.tga", "button_move_green.tga",
+                                    "button_move_blue.tga"};
+    for (int i = 0; i < 6; i++) {
+        Widget *w = gluiNewButton(screen, names[i / 2], 0, 0, 0, z.icon, z.icon,
+                                  uiPath(images[i / 2]), nullptr, onViewButton);
+        gluiSetPressAction(w, 1);
+        gluiSetInvisibleColor(w, 0.0f, 0.0f, 0.0f);
+        gluiSetAlpha(w, APP_ALPHA_OFF);
+        gluiShowWidget(w, 0);
+        gApp.arrows[i] = w;
+    }
+}
+
+void buildMainScreen()
+{
+    // 1. Not while the splash is up.
+    if (gApp.splashPanel) return;
+    // 2. The window size.
+    gluiGetWindowSize(&gApp.width, &gApp.height);
+    // 3. A rebuild starts from nothing.
+    if (gluiFindPanel("screen")) {
+        gluiDeletePanel("screen");
+        gluiDeletePanel("topleft");
+        gluiDeletePanel("topright");
+    }
+    // 4. The screen panel and the menu.
+    AppSizes z = appSizes();
+    gApp.screenPanel = gluiNewPanel("screen", 0, 0, 10, gApp.width, gApp.height);
+    buildTopLeft(z);
+    gluiSetInvisibleColor(gApp.menuButton, 0.0f, 0.0f, 0.0f);
+    // 5. The background.
+    renderSetClearColour(gApp.background[0], gApp.background[1], gApp.background[2]);
+    // 6. View-state buttons.
+    buildTopRight(z);
+    // 7.-8. The arrow handles and the sticky buttons start hidden.
+    buildHandles(gApp.screenPanel, z);
+    for (Widget *w : gApp.stickyButtons) gluiShowWidget(w, 0);
+    // 9. The present menu state.
+    menuShow(nullptr);
+}
+
+// ---- [SECTION] menu ------------------------------------------------------------------
+
+static void showAll(Widget *const *widgets, int count, int visible, int flyIn)
+{
+    for (int i = 0; i < count; i++) {
+        gluiShowWidget(widgets[i], visible);
+        if (flyIn) gluiFlyIn(widgets[i]);
+    }
+}
+
+void menuShow(const char *name)
+{
+    // 1. Any use of the menu closes the paint bucket.
+    gluiDeletePanel("paint");
+    gluiShowPanel(gluiFindPanel("bucket"), 0);
+    // 2. Open, close or toggle.
+    if (name) {
+        if (!strcmp(name, "open")) gApp.menuOpen = 1;
+        else if (!strcmp(name, "close")) gApp.menuOpen = 0;
+        else {
+            playCue(CUE_SELECT);
+            gApp.menuOpen = !gApp.menuOpen;
+        }
+    }
+    Widget *view[3] = {gApp.rotateButton, gApp.panButton, gApp.zoomButton};
+    Widget *outer[3] = {gApp.fullScreenButton, gApp.webButtons[0], gApp.webButtons[1]};
+    if (gApp.menuOpen) {
+        // 3. Restart and exit buttons fly in over the view buttons.
+        showAll(view, 3, 0, 0);
+        showAll(gApp.restartButtons, 4, 1, 1);
+        showAll(&gApp.exitButton, 1, 1, 1);
+        showAll(gApp.stickyButtons, 3, 0, 0);
+        if (!gApp.mobileLayout) showAll(outer, 3, 1, 1);
+    } else {
+        // 4. Back to the view buttons; a placement keeps its sticky buttons.
+        showAll(view, 3, 1, 0);
+        showAll(gApp.restartButtons, 4, 0, 0);
+        showAll(&gApp.exitButton, 1, 0, 0);
+        if (gApp.placing) showAll(gApp.stickyButtons, 3, 1, 0);
+        if (!gApp.mobileLayout) showAll(outer, 3, 0, 0);
+    }
+    // 5. The menu folds the mode buttons.
+    if (name && strcmp(name, "close") != 0) onModeButton("close");
+    // 6. New layout everywhere.
+    gluiLayoutPanels();
+}

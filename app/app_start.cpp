@@ -1,6 +1,6 @@
-// The process entry and the start-up sequence up to the kit scripts.
-// Places marked [window] are the steps that need the renderer, the toolkit
-// window or the screens; they are wired in where they stand.
+// The process entry and the start-up sequence: banner, state, command line,
+// renderer, window, data folders, kit scripts, screens, progress, and the
+// event loop.
 #include "app/app.h"
 #include "glui/glui_window.h"
 #include "script/script.h"
@@ -58,8 +58,13 @@ int appMain(int argc, char **argv)
     printf("%s (%s) v%s %s\n", APP_PRODUCT, KIT_TITLE, APP_VERSION, APP_NOTICE);
     printf("\nLeft mouse = Rotate\nMiddle mouse = Pan\nRight mouse = Zoom\n");
     appStart(argc, argv);
+    // The splash first; the main screen waits until it is dismissed.
+    buildSplash();
+    buildMainScreen();
     // Progress after the screens and before the first part list.
     loadProgress();
+    // Build mode at the kit's root.
+    startOver();
     gluiMainLoop();
     return 0;
 }
