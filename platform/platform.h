@@ -23,3 +23,22 @@ int platformAddressAllowed(const char *address);
 // and reaps it in the background: 1 when started; 0 with one line on
 // standard error when the address is refused or xdg-open cannot start.
 int platformOpenAddress(const char *address);
+
+// ---- confined writes (platform_confined.cpp) ----
+// Longest plain name: its temporary "<name>.tmpXXXXXX" must still fit in a
+// file name of 255 bytes.
+enum { PLATFORM_PLAIN_NAME_MAX = 245 };
+// 1 when name is a plain entry name that a confined write may replace: not
+// empty, not "." or "..", not beginning with '.', no '/' or '\', no control
+// character, at most PLATFORM_PLAIN_NAME_MAX bytes; else 0.
+int platformPlainName(const char *name);
+// Replaces the entry name of folder with data, crash-safe and confined: the
+// folder is opened once; a temporary beside the entry is created in it
+// (O_EXCL, O_NOFOLLOW), written, flushed and renamed over the entry, and the
+// folder is flushed. A name that is not plain, or an entry that is not a
+// regular file (a symbolic link to anywhere, a folder, a device), is refused.
+// 1 on success; 0 with *why (when why is given) set to a short reason that
+// lasts until the next failure; the old file then stays as it was and no
+// temporary is left.
+int platformWriteInFolder(const char *folder, const char *name, const void *data, size_t size,
+                          const char **why);
