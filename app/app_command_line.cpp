@@ -1,6 +1,7 @@
 // The command line: exact, case-sensitive options; the last device option
 // sets the window size.
 #include "app/app.h"
+#include <cstdio>
 #include <cstring>
 
 struct DeviceOption {
@@ -15,23 +16,40 @@ static const DeviceOption kDevices[] = {
     {"-iphone5", 1136, 640},
 };
 
-static void appApplyOption(AppState *app, const char *arg)
+// 1 when arg was "-fullscreen", 0 for "-window", -1 for anything else.
+static int appApplyOption(AppState *app, const char *arg)
 {
-    if (!strcmp(arg, "-fullscreen")) { app->fullScreen = 1; return; }
-    if (!strcmp(arg, "-window")) { app->fullScreen = 0; return; }
+    if (!strcmp(arg, "-fullscreen")) { app->fullScreen = 1; return 1; }
+    if (!strcmp(arg, "-window")) { app->fullScreen = 0; return 0; }
     for (const DeviceOption &d : kDevices) {
         if (!strcmp(arg, d.option)) {
             app->mobileLayout = 1;
             app->width = d.width;
             app->height = d.height;
-            return;
+            return -1;
         }
     }
+    return -1;
 }
 
 void appScanCommandLine(AppState *app, int argc, char **argv)
 {
     if (!app || !argv) return;
-    for (int i = 0; i < argc; i++)
-        if (argv[i] && argv[i][0]) appApplyOption(app, argv[i]);
+    int lastWindowOption = -1;
+    for (int i = 0; i < argc; i++) {
+        if (!argv[i] || !argv[i][0]) continue;
+        // "-screenshot FILE": the next argument is the picture's path, never an option.
+        if (!strcmp(argv[i], "-screenshot")) {
+            if (i + 1 < argc && argv[i + 1] && argv[i + 1][0]) {
+                snprintf(app->screenshotPath, sizeof app->screenshotPath, "%s", argv[i + 1]);
+                i++;
+            }
+            continue;
+        }
+        int kind = appApplyOption(app, argv[i]);
+        if (kind >= 0) lastWindowOption = kind;
+    }
+    // A screenshot is taken in a window of the requested size unless
+    // "-fullscreen" asks otherwise.
+    if (app->screenshotPath[0] && lastWindowOption != 1) app->fullScreen = 0;
 }

@@ -7,7 +7,8 @@
 enum { FILE_MAX_OPEN = 5, FILE_PATH_MAX = 1024 };
 
 int fileInit();
-// Handle 0..4, or -1 (null arguments, five files open, open failed).
+// Handle 0..4, or -1 (null arguments, five files open, open failed, not a
+// regular file: FIFOs, folders and devices are refused without blocking).
 int fileOpen(const char *path, const char *mode);
 int fileRead(int handle, void *buffer, int recordSize, int recordCount);
 int fileWrite(int handle, const void *buffer, int recordSize, int recordCount);
@@ -15,7 +16,7 @@ int fileAtEnd(int handle);
 // One line with trailing control bytes removed, or null at end of file.
 char *fileReadLine(char *buffer, int bufferSize, int handle);
 int fileClose(int handle);
-// Size in bytes, 0 when missing or null.
+// Size in bytes, 0 when missing, null or not a regular file.
 long fileSize(const char *path);
 int fileExists(const char *path);
 // New buffer with the whole file (free() it), or null; *size is always set.
@@ -27,6 +28,9 @@ int fileCopy(const char *source, const char *dest);
 // Sorted entry names, null-terminated; free with fileFreeList. Null on failure.
 char **fileListDir(const char *path);
 void fileFreeList(char **list);
+// Removes the temporary files ("<name>.tmpXXXXXX", regular files only) that
+// a save killed before its rename left in folder; answers how many.
+int fileRemoveStaleTemps(const char *folder);
 // Turns every '\' into '/' in place (Linux separator); answers the text.
 char *fileFixSlashes(char *path);
 

@@ -4,9 +4,11 @@
 #include "platform/platform.h"
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 struct FileSlot {
@@ -84,6 +86,32 @@ static FILE *openMounted(const std::vector<char> &bytes, char **memory)
     return f;
 }
 
+// Opens a regular file only: a FIFO, folder or device named like a kit file
+// is refused without blocking (O_NONBLOCK until the type is known), and a
+// write mode never truncates anything before the check.
+static FILE *openRegular(const char *path, const char *mode)
+{
+    int flags;
+    switch (mode[0]) {
+    case 'r': flags = 0; break;
+    case 'w': flags = O_CREAT; break;
+    case 'a': flags = O_CREAT | O_APPEND; break;
+    default: return nullptr;
+    }
+    bool update = strchr(mode, '+') != nullptr;
+    flags |= update ? O_RDWR : mode[0] == 'r' ? O_RDONLY : O_WRONLY;
+    int fd = open(path, flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    int ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    int status = ok ? fcntl(fd, F_GETFL) : -1;
+    ok = ok && status >= 0 && fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0;
+    if (ok && mode[0] == 'w') ok = ftruncate(fd, 0) == 0;
+    FILE *f = ok ? fdopen(fd, mode) : nullptr;
+    if (!f) close(fd);
+    return f;
+}
+
 int fileOpen(const char *path, const char *mode)
 {
     if (!path || !mode) return -1;
@@ -94,7 +122,7 @@ int fileOpen(const char *path, const char *mode)
     char *memory = nullptr;
     FILE *f;
     const std::vector<char> *bytes = mode[0] == 'r' ? mounted(buf) : nullptr;
-    f = bytes ? openMounted(*bytes, &memory) : fopen(buf, mode);
+    f = bytes ? openMounted(*bytes, &memory) : openRegular(buf, mode);
     if (!f) return -1;
     for (int i = 0; i < FILE_MAX_OPEN; i++) {
         if (slots[i].inUse) continue;
@@ -166,7 +194,7 @@ long fileSize(const char *path)
     if (!path || !fixedPath(path, buf)) return 0;
     if (const std::vector<char> *bytes = mounted(buf)) return (long)bytes->size();
     struct stat st;
-    if (stat(buf, &st) != 0) return 0;
+    if (stat(buf, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
     return (long)st.st_size;
 }
 
@@ -235,4 +263,39 @@ void fileFreeList(char **list)
     if (!list) return;
     for (char **p = list; *p; p++) free(*p);
     free(list);
+}
+
+// The names mkstemp makes from "<target>.tmpXXXXXX": six letters or digits.
+static int isWriterTemp(const char *name)
+{
+    size_t n = strlen(name);
+    if (n < 11) return 0;
+    const char *tail = name + n - 10;
+    if (memcmp(tail, ".tmp", 4) != 0) return 0;
+    for (int i = 4; i < 10; i++) {
+        unsigned char c = (unsigned char)tail[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return 0;
+    }
+    return 1;
+}
+
+int fileRemoveStaleTemps(const char *folder)
+{
+    if (!folder) return 0;
+    char buf[FILE_PATH_MAX];
+    if (!fixedPath(folder, buf)) return 0;
+    char **names = platformListDir(buf);
+    if (!names) return 0;
+    int removed = 0;
+    for (char **p = names; *p; p++) {
+        if (isWriterTemp(*p)) {
+            std::string path = std::string(buf) + "/" + *p;
+            struct stat st;
+            if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(path.c_str()) == 0)
+                removed++;
+        }
+        free(*p);
+    }
+    free(names);
+    return removed;
 }
