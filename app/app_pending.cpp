@@ -1,5 +1,5 @@
 // Entry points whose subsystems are still being written: each section goes
-// when its own file lands (paint mode, play mode, sound cues, screenshots).
+// when its own file lands (paint mode, play mode, sound cues).
 #include "app/app.h"
 
 // ---- paint mode (app_paint.cpp) ----
@@ -22,6 +22,3 @@ void resetActions() {}
 void playCue(int) {}
 void playSound(const char *, int) {}
 void stopSound() {}
-
-// ---- screenshots (app_screenshot.cpp) ----
-int appScreenshotFrame() { return 0; }
