@@ -3,9 +3,12 @@
 #include "glui/glui_window.h"
 #include <GL/freeglut.h>
 #include "platform/platform.h"
+#include <GL/glx.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 // Window-layer state: the five callbacks, the windowed size kept for
 // leaving full screen, and the full-screen flag.
@@ -81,6 +84,22 @@ static void onClose()
 
 // ---- [SECTION] creation ----------------------------------------------------------
 
+// Names the process on its window (_NET_WM_PID), as window managers and
+// tools that find a program's windows by process expect; freeglut does not.
+// The window's GL context is current after creation, and its drawable is
+// the X window.
+static void setWindowPid()
+{
+    Display *display = glXGetCurrentDisplay();
+    GLXDrawable drawable = glXGetCurrentDrawable();
+    if (!display || !drawable) return;
+    long pid = (long)getpid();
+    Atom atom = XInternAtom(display, "_NET_WM_PID", False);
+    XChangeProperty(display, (Window)drawable, atom, XA_CARDINAL, 32, PropModeReplace,
+                    (const unsigned char *)&pid, 1);
+    XFlush(display);
+}
+
 // glutInit ends the process without a display; check first so the user gets
 // a plain message and the caller a failure. The probe stays connected until
 // GLUT has its own connection: an X server resets when its last client
@@ -130,6 +149,7 @@ int gluiCreateWindow(const char *title, GluiWindowCallback start, GluiWindowCall
         glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
         glutInitWindowSize(width, height);
         window.windowId = glutCreateWindow(title);
+        setWindowPid();
         glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_EXIT);
         glutCloseFunc(onClose);
         // 4. Callbacks.

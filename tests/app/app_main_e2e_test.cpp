@@ -71,12 +71,21 @@ TEST(VelmoraMain, WithKitDataShowsTheWindowUntilEscape)
     ASSERT_TRUE(testWriteFile(dir + "/orvalo/top.mod", "points\n1 -5 -5 0\n2 -5 5 0\n3 5 -5 0\n"
                                                        "layer body 1 0 0 doublesided\ntriangles\n1 1 2 3\n"));
     ASSERT_TRUE(testWriteFile(dir + "/orvalo/saved_state.dat", std::string("\x01\x01\x00\x01", 4)));
-    // Started in the background; xdotool waits for its window, then presses Escape.
-    std::string command = "cd '" + dir + "' && ('" VELMORA_BIN "' -window >out.txt 2>err.txt & "
-                          "pid=$!; xdotool search --sync --name '^Velmora$' >/dev/null && sleep 0.5 && "
-                          "xdotool search --name '^Velmora$' key Escape; wait $pid)";
+    // Started in the background; a second job finds the program's own window
+    // by its process id and presses Escape until the program has ended, so a
+    // key lost while the window is still coming up is sent again. The whole
+    // run is bounded: a program that never shows its window or never ends
+    // fails with the timeout's status 124 instead of holding the suite.
+    std::string command =
+        "cd '" + dir + "' && timeout 20 sh -c '"
+        "\"$0\" -window >out.txt 2>err.txt & pid=$!; "
+        "(win=$(timeout 15 xdotool search --sync --pid $pid | head -n 1); "
+        " while [ -n \"$win\" ] && [ ! -e ended ]; do "
+        "   xdotool key --window \"$win\" Escape 2>/dev/null; sleep 0.2; done) & "
+        "wait $pid; code=$?; touch ended; wait; exit $code' '" VELMORA_BIN "'";
     int status = system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 124) << "the program did not end within 20 s";
     EXPECT_EQ(WEXITSTATUS(status), 0);
     std::string out = testReadFile(dir + "/out.txt");
     EXPECT_EQ(out.substr(0, (kBanner + kRenderer + kFolders).size()), kBanner + kRenderer + kFolders);

@@ -6,6 +6,11 @@
 #include "render/render.h"
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+// After gtest: Xlib's macros (None, Bool, Status) would break its headers.
+#include <GL/glx.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <string>
 #include <vector>
 
@@ -66,6 +71,20 @@ TEST(GluiWindow, CreatesTheWindowWithItsGlState)
     EXPECT_EQ(viewport[3], 150);
     EXPECT_TRUE(glutGet(GLUT_WINDOW_DOUBLEBUFFER));
     EXPECT_GT(glutGet(GLUT_WINDOW_DEPTH_SIZE), 0);
+    // The window names its process, so tools find it by process id.
+    Display *display = glXGetCurrentDisplay();
+    Atom atom = XInternAtom(display, "_NET_WM_PID", True);
+    ASSERT_NE(atom, (Atom)None);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char *value = nullptr;
+    ASSERT_EQ(XGetWindowProperty(display, (Window)glXGetCurrentDrawable(), atom, 0, 1, False,
+                                 XA_CARDINAL, &type, &format, &items, &after, &value),
+              Success);
+    ASSERT_EQ(items, 1u);
+    EXPECT_EQ(*(long *)value, (long)getpid());
+    XFree(value);
     // The display and idle callbacks reach the handler as events.
     gluiRedisplay();
     ASSERT_EQ(events.size(), 1u);
