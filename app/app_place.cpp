@@ -200,11 +200,14 @@ void partPlaced()
         renderCloseModel(r, gApp.axisModel);
         gApp.axisModel = 0;
     }
-    // 5. A complete group hands over to its parent.
-    KitPart *group = gApp.currentGroup;
-    if (group && countUnplaced(group) == 0) {
+    // 5. A complete group hands over to its parent. A single part is the
+    // current group while it is placed, so its last placement climbs on
+    // until a group still has members to place (or the root is reached).
+    KitPart *root = gApp.kit.root;
+    for (KitPart *group = gApp.currentGroup; group && group != root && countUnplaced(group) == 0;
+         group = gApp.currentGroup) {
         gApp.currentGroup = findPart(&gApp.kit, group->parent);
-        if (!gApp.currentGroup) gApp.currentGroup = gApp.kit.root;
+        if (!gApp.currentGroup) gApp.currentGroup = root;
     }
     // 6. The part list of the current group.
     showPartList(gApp.currentGroup);

@@ -1,0 +1,46 @@
+// Helpers of the application tests: small kits written into temporary
+// folders, and the application started on them in its own window.
+#pragma once
+#include "app/app.h"
+#include <string>
+#include <vector>
+
+// One record of a fixture kit: its file name, member count and box.
+struct TestPart {
+    std::string file;
+    int members;       // 0 for a single part
+    float centre[3];   // in-place box centre
+    float size;        // edge of the in-place box
+};
+
+// A kit folder "orvalo" under a temporary folder: database.tcl from the
+// records (depth first), a box model and a loose box (moved far along x)
+// per record, and "axis.mod" (a cross reaching 10 along each axis).
+struct TestKit {
+    std::string dir;
+    explicit TestKit(const std::vector<TestPart> &parts, const std::string &actions = "");
+    ~TestKit();
+    std::string kitFile(const std::string &name) const { return dir + "/orvalo/" + name; }
+};
+
+// A root "top" of five single parts a..e.
+std::vector<TestPart> testFlatKit();
+// A root "top" with a group "g" of two (g1, g2) and a single part "s".
+std::vector<TestPart> testSmallKit();
+// Three levels: top > g > h > (h1, h2), with g2 beside h and s beside g.
+std::vector<TestPart> testDeepKit();
+
+// Starts the application on the kit (the first call opens the window,
+// later calls start afresh in the same window) at the window size, up to
+// the main screen with the root loaded and its part list built.
+void testAppStart(const TestKit &kit, int width = 1024, int height = 768, int splash = 0);
+// Draws n frames.
+void testAppFrames(int n);
+// Resizes the window and waits until the resize has reached the handler.
+void testAppResize(int width, int height);
+// A widget of a panel, or null.
+Widget *testWidget(const char *name, const char *panel);
+// Names of the visible widgets of a panel, in order.
+std::vector<std::string> testVisibleWidgets(const char *panel);
+// Sends an event of the type to appEvent.
+void testAppEvent(int type, int x = 0, int y = 0, int button = 0, int key = 0);
