@@ -1,19 +1,10 @@
 # The fuzz targets and the libraries each needs; read by fuzz/CMakeLists.txt
 # (libFuzzer builds) and tests/hardening/CMakeLists.txt (replay of the seeds
-# and past crash inputs in every build). A target whose library does not
-# exist yet is left out.
+# and past crash inputs in every build).
 set(VELMORA_FUZZ_TARGETS)
 macro(velmora_fuzz_target name)
-  set(_ok TRUE)
-  foreach(_lib ${ARGN})
-    if(NOT TARGET ${_lib})
-      set(_ok FALSE)
-    endif()
-  endforeach()
-  if(_ok)
-    list(APPEND VELMORA_FUZZ_TARGETS ${name})
-    set(VELMORA_FUZZ_LIBS_${name} ${ARGN})
-  endif()
+  list(APPEND VELMORA_FUZZ_TARGETS ${name})
+  set(VELMORA_FUZZ_LIBS_${name} ${ARGN})
 endmacro()
 velmora_fuzz_target(linescript velmora_script)
 velmora_fuzz_target(tga velmora_glui_image)

@@ -2,19 +2,14 @@
 // every drawing relies on, and the translation of WindowEvents into
 // UiEvents with widget clicks and panel scrolling decided first.
 #include "glui/glui_window.h"
+#include "glui/glui_text.h"
+#include "glui/glui_widget.h"
 #include <GL/gl.h>
 #include <cstring>
 
 // ---- [SECTION] widget layer ------------------------------------------------------
-// The widget tree decides clicks and scrolls. Builds without it answer
-// "no panel, no widget".
+// The widget tree decides clicks and scrolls.
 
-#ifdef VELMORA_HAVE_WIDGETS
-#include "glui/glui_text.h"
-#include "glui/glui_widget.h"
-static void loadFonts() { gluiLoadDefaultFonts(); }
-static void *panelAt(int x, int y) { return gluiPanelAt(x, y); }
-static int scrollPanel(void *panel, int dx, int dy) { return gluiScrollPanel((Panel *)panel, dx, dy); }
 // Name of the widget under the point (null for none) and its press action.
 static const char *widgetAt(int x, int y, int *pressAction)
 {
@@ -22,20 +17,6 @@ static const char *widgetAt(int x, int y, int *pressAction)
     *pressAction = w ? w->pressAction : 0;
     return w ? w->name : nullptr;
 }
-static void activate(const char *name) { gluiActivateWidget(name); }
-static void clearPanels() { gluiClearPanels(); }
-static void widgetsWindowSize(int w, int h) { gluiSetWidgetWindowSize(w, h); }
-static void resetDrawOffset() { gluiSetDrawOffset(0, 0); }
-#else
-static void loadFonts() {}
-static void *panelAt(int, int) { return nullptr; }
-static int scrollPanel(void *, int, int) { return 0; }
-static const char *widgetAt(int, int, int *pressAction) { *pressAction = 0; return nullptr; }
-static void activate(const char *) {}
-static void clearPanels() {}
-static void widgetsWindowSize(int, int) {}
-static void resetDrawOffset() {}
-#endif
 
 // ---- [SECTION] toolkit state --------------------------------------------------------
 
@@ -43,7 +24,7 @@ struct ToolkitState {
     int width, height;        // window size: gluiInit, every start and reshape
     GluiHandler handler;      // the application's event handler
     int heldButton;           // 0 when none
-    void *pressPanel;         // panel under the last press, or null
+    Panel *pressPanel;        // panel under the last press, or null
     int pressX, pressY;       // press point, then the last scroll point
     int dragging;             // 1 once a press on a panel moved more than 5 pixels
     void (*viewStart)(int width, int height);
@@ -89,13 +70,13 @@ static void storeSize(int width, int height)
 {
     toolkit.width = width;
     toolkit.height = height;
-    widgetsWindowSize(width, height);
+    gluiSetWidgetWindowSize(width, height);
 }
 
 void gluiStart(int)
 {
     // 1.-2. Camera defaults, black clear colour, draw offset, window size.
-    resetDrawOffset();
+    gluiSetDrawOffset(0, 0);
     int width = 0, height = 0;
     gluiGetWindowSize(&width, &height);
     glViewport(0, 0, width, height);
@@ -140,20 +121,20 @@ static void buttonBookkeeping(const WindowEvent *e)
         toolkit.heldButton = 0;
         if (!toolkit.dragging) {
             const char *name = widgetAt(e->x, e->y, &pressAction);
-            if (name) activate(name);
+            if (name) gluiActivateWidget(name);
         }
     }
     toolkit.pressPanel = nullptr;
     toolkit.dragging = 0;
     if (e->state == 0) {
         toolkit.heldButton = e->button;
-        toolkit.pressPanel = panelAt(e->x, e->y);
+        toolkit.pressPanel = gluiPanelAt(e->x, e->y);
         if (toolkit.pressPanel) {
             toolkit.pressX = e->x;
             toolkit.pressY = e->y;
         }
         const char *name = widgetAt(e->x, e->y, &pressAction);
-        if (name && pressAction) activate(name);
+        if (name && pressAction) gluiActivateWidget(name);
     }
 }
 
@@ -182,8 +163,8 @@ void gluiTranslateEvent(WindowEvent *e)
                 if (dx > 5 || dx < -5 || dy > 5 || dy < -5) toolkit.dragging = 1;
             }
             if (toolkit.dragging) {
-                redisplayInstead = scrollPanel(toolkit.pressPanel, toolkit.pressX - e->x,
-                                               e->y - toolkit.pressY);
+                redisplayInstead = gluiScrollPanel(toolkit.pressPanel, toolkit.pressX - e->x,
+                                                   e->y - toolkit.pressY);
                 toolkit.pressX = e->x;
                 toolkit.pressY = e->y;
             }
@@ -216,12 +197,12 @@ static void onEvent(WindowEvent *e) { gluiTranslateEvent(e); }
 int gluiInit(const char *title, int width, int height, int fullScreen, GluiHandler handler)
 {
     storeSize(width, height);
-    clearPanels();
+    gluiClearPanels();
     toolkit.handler = handler;
     gluiResetPointer();
     if (!gluiCreateWindow(title, gluiStart, onDisplay, gluiReshape, onEvent, onIdle, width,
                           height, fullScreen))
         return 0;
-    loadFonts();
+    gluiLoadDefaultFonts();
     return 1;
 }

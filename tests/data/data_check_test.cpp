@@ -6,7 +6,7 @@
 TEST(DataCheck, StagedKitModelsLoadWithoutError)
 {
     std::string check = binaryDir() + "/tools/check/velmora-check";
-    if (!fileExists(check)) GTEST_SKIP() << "velmora-check is not built (" << check << ")";
+    ASSERT_TRUE(fileExists(check)) << "velmora-check is not built (" << check << ")";
     std::string output;
     int status = runCommand("'" + check + "' --kit '" + kitDir() + "' --models 2>&1", &output);
     EXPECT_EQ(status, 0) << output.substr(0, 2000);

@@ -46,7 +46,7 @@ class ModelCheck : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (access(toolPath().c_str(), X_OK) != 0) GTEST_SKIP() << "velmora-check was not built: " << toolPath();
+        ASSERT_EQ(access(toolPath().c_str(), X_OK), 0) << "velmora-check was not built: " << toolPath();
         dir = testTempDir();
         ASSERT_FALSE(dir.empty());
         for (const char *name : {"panel.mod", "frame.mod", "broken.mod"})
