@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need.
 set -euo pipefail
-PACKAGES=(cmake make g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev
+PACKAGES=(cmake make g++ pkg-config clang libclang-rt-14-dev libgtest-dev libbenchmark-dev
   freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libftgl-dev libfreetype-dev
   libfontconfig-dev fonts-liberation libsdl2-dev libtinyobjloader-dev
   libpng-dev xvfb xauth xdotool xdg-utils desktop-file-utils imagemagick)
