@@ -64,6 +64,9 @@ TestKit::TestKit(const std::vector<TestPart> &parts, const std::string &actions)
 
 TestKit::~TestKit()
 {
+    // Leave the folder before it goes, so later child processes have a cwd.
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd) && std::string(cwd).rfind(dir, 0) == 0 && chdir("/tmp") != 0) return;
     std::error_code e;
     std::filesystem::remove_all(dir, e);
 }
