@@ -89,7 +89,9 @@ static void onReshape()
     // 2. Whichever screen is current is built again.
     if (gApp.splashPanel) {
         buildSplash();
-        addStartButton();
+        // The window's first size arrives while the kit still loads: the
+        // start button only comes back once the load has ended.
+        if (!gApp.loading) addStartButton();
     } else {
         buildMainScreen();
     }

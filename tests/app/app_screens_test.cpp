@@ -63,6 +63,9 @@ TEST(AppScreens, StartComesWhenTheRootHasLoadedAndThePictureStartsEarlier)
     TestKit kit(testFlatKit());
     testAppStart(kit, 1024, 768, 1);
     ASSERT_NE(gApp.splashPanel, nullptr);
+    // The window's first size arrives during the load: still no start.
+    testAppEvent(GLUI_RESHAPE);
+    EXPECT_NE(testWidget("welcome", "splash"), nullptr);
     for (int frame = 1; frame <= 5; frame++) {
         testAppFrames(1);
         EXPECT_EQ(testWidget("start", "splash"), nullptr) << "frame " << frame;
@@ -72,6 +75,9 @@ TEST(AppScreens, StartComesWhenTheRootHasLoadedAndThePictureStartsEarlier)
     EXPECT_EQ(start.x, 10);
     EXPECT_EQ(start.y, 768 - 138);
     EXPECT_EQ(start.w, 128);
+    // A resize after the load rebuilds the splash with its start button.
+    testAppEvent(GLUI_RESHAPE);
+    EXPECT_NE(testWidget("start", "splash"), nullptr);
     // No part list under the splash.
     EXPECT_EQ(gluiFindPanel("bottom"), nullptr);
     // A click on the picture before the load ends still starts.
