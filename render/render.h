@@ -98,12 +98,12 @@ struct Renderer {
     int32_t selectedId;      // 0 = nothing selected
     float pivot[3];          // centre of turning
     float axis[3];           // unit turning axis; 0, 0, 0 = none
-    float clearColour[3];    // kept by renderSetClearColour
     // Drawing speed-up: consecutive batched polygons of one layer pass are
     // drawn with one call instead of one per polygon. mergeDraws 0 draws
     // polygon by polygon (tests compare both).
     int32_t mergeDraws;      // 1 after renderInit
     KeyedTable drawLists;    // layer pass key -> RenderDrawList *
+    int32_t drawing;         // 1 while renderDrawScene runs (a nested call returns)
 };
 
 // Process-wide view values; the rotation itself lives in GL's model-view

@@ -63,6 +63,12 @@ void renderBuildBatches(Renderer *r)
         b.normals = (float *)malloc(sizeof(float) * 3 * (size_t)v);
         b.texCoords = (float *)malloc(sizeof(float) * 2 * (size_t)v);
         b.reflectCoords = (float *)malloc(sizeof(float) * 2 * (size_t)v);
+        if (!b.positions || !b.colours || !b.normals || !b.texCoords || !b.reflectCoords) {
+            // Out of memory: an empty batch, whose every push is refused with its message.
+            printf("woops cannot allocate %d batch vertices\n", v);
+            renderFreeBatches(r);
+            v = n = 0;
+        }
         glVertexPointer(3, GL_FLOAT, 0, b.positions);
         glColorPointer(4, GL_FLOAT, 0, b.colours);
         glNormalPointer(GL_FLOAT, 0, b.normals);
@@ -72,6 +78,13 @@ void renderBuildBatches(Renderer *r)
     if (n > 0) {
         nb.positions = (float *)malloc(sizeof(float) * 3 * (size_t)n);
         nb.colours = (float *)malloc(sizeof(float) * 4 * (size_t)n);
+        if (!nb.positions || !nb.colours) {
+            printf("woops cannot allocate %d normal-line entries\n", n);
+            free(nb.positions);
+            free(nb.colours);
+            nb.positions = nb.colours = nullptr;
+            n = 0;
+        }
     }
     // 5. No array enabled.
     glDisableClientState(GL_VERTEX_ARRAY);

@@ -27,15 +27,22 @@ void renderClearDrawLists(Renderer *r)
     tableClear(&r->drawLists);
 }
 
-// The ranges of one pass, from the polygons' starts in table order.
+// The ranges of one pass, from the polygons' starts in table order; null
+// when its arrays cannot be allocated (the pass is then drawn polygon by
+// polygon, which gives the same pixels).
 static RenderDrawList *buildList(Renderer *r, Model *model, Layer *layer, LayerImage *image,
                                  int kind, int slot)
 {
     int total = tableCount(&layer->polygons);
     RenderDrawList *list = (RenderDrawList *)calloc(1, sizeof *list);
+    if (!list) return nullptr;
     list->ops = (RenderDrawOp *)malloc(sizeof(RenderDrawOp) * (size_t)(total + 1));
     list->stripFirst = (GLint *)malloc(sizeof(GLint) * (size_t)(total + 1));
     list->stripVertices = (GLsizei *)malloc(sizeof(GLsizei) * (size_t)(total + 1));
+    if (!list->ops || !list->stripFirst || !list->stripVertices) {
+        renderFreeDrawList(list);
+        return nullptr;
+    }
     for (int i = tableNextSlot(&layer->polygons, -1); i >= 0;
          i = tableNextSlot(&layer->polygons, i)) {
         Polygon *polygon = (Polygon *)tableAt(&layer->polygons, i, 0);
@@ -75,6 +82,7 @@ RenderDrawList *renderDrawListFor(Renderer *r, Model *model, Layer *layer, Layer
     RenderDrawList **entry = (RenderDrawList **)tableFind(&r->drawLists, key);
     if (entry) return *entry;
     RenderDrawList *list = buildList(r, model, layer, image, kind, slot);
+    if (!list) return nullptr;
     entry = (RenderDrawList **)tableInsert(&r->drawLists, key);
     if (!entry) {
         renderFreeDrawList(list);

@@ -40,11 +40,9 @@ struct RenderDrawList {
 int renderPolygonStart(Renderer *r, Model *model, Layer *layer, Polygon *polygon,
                        LayerImage *image, int kind, int slot);
 
-// Scene-walk flag: a scene draw is in progress.
-extern int renderDrawing;
-
-// The draw list of a layer pass, or null when merging is off or the pass is
-// not ready (a fill frame, or a polygon still without its start).
+// The draw list of a layer pass, or null when merging is off, the pass is
+// not ready (a fill frame, or a polygon still without its start) or its
+// arrays cannot be allocated; a null list means drawing polygon by polygon.
 RenderDrawList *renderDrawListFor(Renderer *r, Model *model, Layer *layer, LayerImage *image,
                                   int slot);
 // Draws a layer pass from its list with the batch pointers already set.

@@ -7,14 +7,23 @@
 #include <cstdio>
 #include <cstring>
 
-static Renderer ownRenderer;   // used until the application names its own record
-static Renderer *renderer = &ownRenderer; // the one renderer of the process
-static int bannerPrinted;      // the start-up line is printed once per process
-static float clearColour[3];   // kept by renderSetClearColour
+// Process-wide renderer state that outlives renderInit, which clears the
+// Renderer record itself.
+struct RenderProcess {
+    Renderer own;            // the record used until the application names its own
+    Renderer *current;       // the one renderer of the process: own or the application's
+    int bannerPrinted;       // 1 once renderInit has printed the start-up line
+    float clearColour[3];    // set by renderSetClearColour, black again at window start
+};
 
-Renderer *renderGet() { return renderer; }
+static RenderProcess renderProcess = {{}, &renderProcess.own, 0, {0.0f, 0.0f, 0.0f}};
 
-void renderSetInstance(Renderer *place) { renderer = place ? place : &ownRenderer; }
+Renderer *renderGet() { return renderProcess.current; }
+
+void renderSetInstance(Renderer *place)
+{
+    renderProcess.current = place ? place : &renderProcess.own;
+}
 
 // Registry, instances, child-link cache and deferred list, empty.
 static void initTables(Renderer *r)
@@ -39,7 +48,7 @@ static void freeTables(Renderer *r)
 
 Renderer *renderInit()
 {
-    Renderer *r = renderer;
+    Renderer *r = renderProcess.current;
     fileInit();
     // A renderer set up before gives back what it holds before it is cleared.
     if (r->models.elementSize > 0) {
@@ -55,10 +64,10 @@ Renderer *renderInit()
     r->pointColour[2] = 0.0f;
     r->pointColour[3] = 1.0f;
     r->mergeDraws = 1;
-    if (!bannerPrinted) {
+    if (!renderProcess.bannerPrinted) {
         printf("Rendering with OpenGL (direct mode)\n");
         fflush(stdout);
-        bannerPrinted = 1;
+        renderProcess.bannerPrinted = 1;
     }
     gluiSetViewHooks(renderViewStart, renderSetupLights, renderViewResize);
     renderReset(r, 1);
@@ -103,13 +112,13 @@ void renderSetupLights()
 
 void renderSetClearColour(float red, float green, float blue)
 {
-    clearColour[0] = red;
-    clearColour[1] = green;
-    clearColour[2] = blue;
+    renderProcess.clearColour[0] = red;
+    renderProcess.clearColour[1] = green;
+    renderProcess.clearColour[2] = blue;
     glClearColor(red, green, blue, 0.0f);
 }
 
-const float *renderGetClearColour() { return clearColour; }
+const float *renderGetClearColour() { return renderProcess.clearColour; }
 
 void renderBeginFrame()
 {
@@ -137,7 +146,7 @@ void renderEndFrame()
 void renderViewStart(int width, int height)
 {
     viewResetState();
-    clearColour[0] = clearColour[1] = clearColour[2] = 0.0f;
+    for (float &c : renderProcess.clearColour) c = 0.0f;
     viewSetWindowSize(width, height);
     viewInitExtents(width, height);
 }

@@ -3,8 +3,6 @@
 // a fixed order and GL state per step.
 #include "render/render_local.h"
 
-int renderDrawing; // a scene draw is in progress
-
 void renderMirrorScale(const Layer *layer, float out[3])
 {
     out[0] = out[1] = out[2] = 1.0f;
@@ -14,8 +12,8 @@ void renderMirrorScale(const Layer *layer, float out[3])
 
 void renderDrawScene(Renderer *r)
 {
-    if (!r || renderDrawing) return;
-    renderDrawing = 1;
+    if (!r || r->drawing) return;
+    r->drawing = 1;
     tableClear(&r->deferred);
     for (int slot = tableNextSlot(&r->models, -1); slot >= 0;
          slot = tableNextSlot(&r->models, slot)) {
@@ -25,7 +23,7 @@ void renderDrawScene(Renderer *r)
     renderDrawDeferred(r);
     // Only the first frame after a load stores vertices.
     r->batch.fill = 0;
-    renderDrawing = 0;
+    r->drawing = 0;
 }
 
 int renderDrawModel(Renderer *r, Model *model)

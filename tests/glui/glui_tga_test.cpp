@@ -1,6 +1,7 @@
 // The TGA reader: the supported subset, row order, and every failure.
 #include "glui/glui_tga.h"
 #include "script/script.h"
+#include "tests/support/alloc_probe.h"
 #include <gtest/gtest.h>
 #include <chrono>
 #include <cstring>
@@ -103,9 +104,14 @@ TEST(GluiTga, NonsenseSizesFailBeforeAnyLargeAllocation)
     huge[13] = huge[15] = 0x7f;
     mount("tga/huge.tga", huge);
     auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 200; i++) readFails("tga/huge.tga");
+    size_t largest = allocProbeLargestDuring([] {
+        for (int i = 0; i < 200; i++) readFails("tga/huge.tga");
+    });
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 2.0); // 200 allocations of 3 GB would not be this quick
+    EXPECT_LT(seconds, 2.0);
+    // The pixels would take 3 GB; the refusal comes before anything near it
+    // (with overcommit a large malloc alone would be quick, so time says little).
+    EXPECT_LT(largest, (size_t)1 << 20);
 }
 
 TEST(GluiTga, BackslashesBecomeSlashesInTheCallersText)

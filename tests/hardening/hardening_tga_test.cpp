@@ -4,7 +4,7 @@
 // the path reader on a memory-mounted file, and the path reader on disk.
 #include "glui/glui_tga.h"
 #include "script/script.h"
-#include "tests/hardening/hardening_alloc_probe.h"
+#include "tests/support/alloc_probe.h"
 #include "tests/support/temp_dir.h"
 #include <gtest/gtest.h>
 #include <cstring>

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 static Renderer *fresh()
 {
@@ -18,19 +20,30 @@ static void placed(const float *m, float x, float y, float z, float *out)
     matTransformPoint(m, p, out);
 }
 
-TEST(RenderObject, BannerOnceAndResetKeepsSettingsWhenAsked)
+// The banner is counted in a new process of this program (the death test's
+// thread-safe style starts one), where no earlier test has printed it.
+static void countBanners()
 {
     testing::internal::CaptureStdout();
     Renderer *r = renderInit();
     renderInit();
     renderReset(r, 1);
     std::string out = testing::internal::GetCapturedStdout();
-    // The banner may already have been printed by an earlier test in this
-    // process; never twice.
+    int count = 0;
+    for (size_t at = out.find("Rendering with OpenGL"); at != std::string::npos;
+         at = out.find("Rendering with OpenGL", at + 1))
+        count++;
     size_t first = out.find("Rendering with OpenGL (direct mode)\n");
-    if (first != std::string::npos) {
-        EXPECT_EQ(out.find("Rendering with OpenGL", first + 1), std::string::npos);
-    }
+    fprintf(stderr, "banners %d at %d\n", count, first == std::string::npos ? -1 : (int)first);
+    exit(0);
+}
+
+TEST(RenderObject, BannerOnceAndResetKeepsSettingsWhenAsked)
+{
+    testing::GTEST_FLAG(death_test_style) = "threadsafe";
+    EXPECT_EXIT(countBanners(), testing::ExitedWithCode(0), "banners 1 at 0\n");
+    Renderer *r = renderInit();
+    renderReset(r, 1);
 
     EXPECT_EQ(r->sceneRadius, 100.0f);
     EXPECT_EQ(r->sceneCentre[0], 0.0f);
