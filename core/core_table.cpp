@@ -1,13 +1,23 @@
-// KeyedTable: slots with in-use flags, filled lowest-free-first. A hash
-// index and a min-heap of freed slots sit beside the slots so that lookups
-// and inserts take constant expected time; every observable behaviour
-// (slot order, reuse of freed slots with their old bytes, doubling from 16)
-// is that of a plain slot scan.
+// KeyedTable: slots with in-use flags, filled lowest-free-first. Every
+// observable behaviour (slot order, reuse of freed slots with their old
+// bytes, doubling from 16) is that of a plain slot scan, but lookups and
+// inserts take constant time:
+// - While nothing was removed and each value key was the first key plus
+//   the number of keys before it (point numbers and serials as files and
+//   adders make them), slot i holds key first + i: lookups are arithmetic
+//   and there is no index at all. Unkeyed tables always stay this way.
+// - Otherwise a hash index and a min-heap of freed slots sit beside the
+//   slots (built the first time a key breaks the pattern or an entry is
+//   removed; name tables have one from their first insert).
+// Slots at or above the high-water mark have never been used: the arrays
+// grow without filling them, and a slot's element is zeroed when it is
+// first taken, so a new element still reads as zero bytes.
 #include "core/core_table.h"
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -33,6 +43,10 @@ struct TableIndex {
     std::vector<int32_t> freed;      // min-heap of free slots below highWater
     int32_t highWater = 0;           // slots >= highWater have never been used
 };
+
+// Slots below this have been used; the rest hold whatever memory held.
+// Without an index the in-use slots are exactly 0 .. count - 1.
+static int32_t usedSlots(const KeyedTable *t) { return t->index ? t->index->highWater : t->count; }
 
 static size_t entrySize(int kind) { return kind == TABLE_BY_NAME ? sizeof(NameKey) : sizeof(ValueKey); }
 
@@ -146,13 +160,12 @@ static void indexPushFree(TableIndex *ix, int32_t slot)
     std::push_heap(ix->freed.begin(), ix->freed.end(), std::greater<int32_t>());
 }
 
-// Rebuilds the index from the slots (after a copy); the lowest slot wins.
-static void indexBuild(KeyedTable *t)
+// Builds the index over slots 0 .. high - 1 (after a copy, or when a table
+// leaves the dense pattern); where two slots hold one key the lowest wins.
+static int indexBuild(KeyedTable *t, int32_t high)
 {
-    t->index = new TableIndex();
-    int32_t high = 0;
-    for (int i = 0; i < t->capacity; i++)
-        if (*slotFlag(t, i)) high = i + 1;
+    t->index = new (std::nothrow) TableIndex();
+    if (!t->index) return 0;
     t->index->highWater = high;
     for (int i = 0; i < high; i++) {
         if (!*slotFlag(t, i)) { indexPushFree(t->index, i); continue; }
@@ -160,6 +173,21 @@ static void indexBuild(KeyedTable *t)
         intptr_t key = t->kind == TABLE_BY_NAME ? (intptr_t)nameEntry(t, i)->name : valueEntry(t, i)->key;
         if (indexLookup(t, key) < 0) indexAdd(t, key, i);
     }
+    return 1;
+}
+
+// Dense value table: slot of the key by arithmetic, or -1.
+static int denseSlot(const KeyedTable *t, intptr_t key)
+{
+    if (t->count == 0) return -1;
+    uintptr_t offset = (uintptr_t)key - (uintptr_t)valueEntry(t, 0)->key;
+    return offset < (uintptr_t)t->count ? (int)offset : -1;
+}
+
+// A value key that continues the dense pattern goes into slot count.
+static bool continuesDense(const KeyedTable *t, intptr_t key)
+{
+    return t->count == 0 || (uintptr_t)key - (uintptr_t)valueEntry(t, 0)->key == (uintptr_t)t->count;
 }
 
 int tableInit(KeyedTable *t, int elementSize, int kind)
@@ -174,13 +202,17 @@ int tableInit(KeyedTable *t, int elementSize, int kind)
 static int findSlot(const KeyedTable *t, intptr_t key)
 {
     if (t->kind == TABLE_UNKEYED || (t->kind == TABLE_BY_NAME && !key)) return -1;
+    if (!t->index) return t->kind == TABLE_BY_VALUE ? denseSlot(t, key) : -1;
     int64_t b = indexLookup(t, key);
     return b < 0 ? -1 : t->index->buckets[(size_t)b].slot;
 }
 
+// Doubles the arrays (16 at first). The new slots are left as they come:
+// they lie above the high-water mark, and a slot is filled when first taken.
 static int grow(KeyedTable *t)
 {
     int32_t old = t->capacity;
+    if (old > INT32_MAX / 2) return 0;
     int32_t cap = old ? old * 2 : 16;
     size_t es = entrySize(t->kind);
     uint8_t *data = (uint8_t *)realloc(t->data, (size_t)cap * t->elementSize);
@@ -189,10 +221,30 @@ static int grow(KeyedTable *t)
     void *keys = realloc(t->keys, es * cap);
     if (!keys) return 0;
     t->keys = keys;
-    memset(t->data + (size_t)old * t->elementSize, 0, (size_t)(cap - old) * t->elementSize);
-    memset((uint8_t *)t->keys + es * old, 0, es * (cap - old));
     t->capacity = cap;
     return 1;
+}
+
+// Marks the slot in use with the key; a never-used slot's element is zeroed.
+static void *takeSlot(KeyedTable *t, int32_t slot, intptr_t key, bool fresh)
+{
+    if (fresh) memset(element(t, slot), 0, (size_t)t->elementSize);
+    if (t->kind == TABLE_BY_NAME) {
+        NameKey *e = nameEntry(t, slot);
+        size_t n = strnlen((const char *)key, TABLE_NAME_MAX);
+        e->inUse = 1;
+        memcpy(e->name, (const char *)key, n);
+        e->name[n] = '\0';
+        if (fresh) memset(e->name + n + 1, 0, TABLE_NAME_MAX - n);
+        indexAdd(t, key, slot);
+    } else {
+        ValueKey *e = valueEntry(t, slot);
+        e->inUse = 1;
+        e->key = key;
+        if (t->index && t->kind == TABLE_BY_VALUE) indexAdd(t, key, slot);
+    }
+    t->count++;
+    return element(t, slot);
 }
 
 void *tableInsert(KeyedTable *t, intptr_t key)
@@ -200,37 +252,28 @@ void *tableInsert(KeyedTable *t, intptr_t key)
     if (!t || t->elementSize <= 0) return nullptr;
     if (!t->data) {
         if (!grow(t)) return nullptr;
-        if (!t->index) t->index = new TableIndex();
+        // Name keys are hashed from the start; the other kinds begin dense.
+        if (t->kind == TABLE_BY_NAME && !t->index && !indexBuild(t, 0)) return nullptr;
     } else {
         int found = findSlot(t, key);
         if (found >= 0) return element(t, found);
     }
     if (t->kind == TABLE_BY_NAME && !key) return nullptr;
+    if (!t->index && t->kind == TABLE_BY_VALUE && !continuesDense(t, key) && !indexBuild(t, t->count))
+        return nullptr;
     TableIndex *ix = t->index;
-    int32_t slot;
+    if (!ix) { // dense: the next slot
+        if (t->count >= t->capacity && !grow(t)) return nullptr;
+        return takeSlot(t, t->count, key, true);
+    }
     if (!ix->freed.empty()) {
         std::pop_heap(ix->freed.begin(), ix->freed.end(), std::greater<int32_t>());
-        slot = ix->freed.back();
+        int32_t slot = ix->freed.back();
         ix->freed.pop_back();
-    } else {
-        if (ix->highWater >= t->capacity && !grow(t)) return nullptr;
-        slot = ix->highWater++;
+        return takeSlot(t, slot, key, false);
     }
-    if (t->kind == TABLE_BY_NAME) {
-        NameKey *e = nameEntry(t, slot);
-        size_t n = strnlen((const char *)key, TABLE_NAME_MAX);
-        e->inUse = 1;
-        memcpy(e->name, (const char *)key, n);
-        e->name[n] = '\0';
-        indexAdd(t, key, slot);
-    } else {
-        ValueKey *e = valueEntry(t, slot);
-        e->inUse = 1;
-        e->key = key;
-        if (t->kind == TABLE_BY_VALUE) indexAdd(t, key, slot);
-    }
-    t->count++;
-    return element(t, slot);
+    if (ix->highWater >= t->capacity && !grow(t)) return nullptr;
+    return takeSlot(t, ix->highWater++, key, true);
 }
 
 void *tableFind(KeyedTable *t, intptr_t key)
@@ -243,7 +286,10 @@ void *tableFind(KeyedTable *t, intptr_t key)
 int tableRemove(KeyedTable *t, intptr_t key)
 {
     if (!t || key <= 0 || !t->data || t->elementSize <= 0 || t->kind == TABLE_UNKEYED) return 0;
-    int64_t bucket = t->kind == TABLE_BY_NAME && !key ? -1 : indexLookup(t, key);
+    if (t->kind == TABLE_BY_NAME && !key) return 0;
+    // A dense table gets its index at the first removal that frees a slot.
+    if (!t->index && (findSlot(t, key) < 0 || !indexBuild(t, t->count))) return 0;
+    int64_t bucket = indexLookup(t, key);
     if (bucket < 0) return 0;
     int slot = t->index->buckets[(size_t)bucket].slot;
     t->index->buckets[(size_t)bucket].slot = -1; // tombstone
@@ -270,7 +316,7 @@ static void *handOut(KeyedTable *t, intptr_t *keyOut)
 
 static void advance(KeyedTable *t)
 {
-    int32_t limit = t->index ? std::min(t->index->highWater, t->capacity) : t->capacity;
+    int32_t limit = usedSlots(t);
     while (t->cursor < limit && !*slotFlag(t, t->cursor)) t->cursor++;
     if (t->cursor >= limit) t->cursor = t->capacity;
 }
@@ -297,8 +343,8 @@ int tableCount(const KeyedTable *t)
     return t->count;
 }
 
-// Without freed slots the in-use slots are exactly 0 .. highWater - 1.
-static bool noHoles(const KeyedTable *t) { return t->index && t->index->freed.empty(); }
+// Without freed slots the in-use slots are exactly 0 .. usedSlots - 1.
+static bool noHoles(const KeyedTable *t) { return !t->index || t->index->freed.empty(); }
 
 int tableIndexOf(KeyedTable *t, intptr_t key, int ordinal)
 {
@@ -315,9 +361,10 @@ int tableIndexOf(KeyedTable *t, intptr_t key, int ordinal)
 void *tableAt(KeyedTable *t, int n, int ordinal)
 {
     if (!t || !t->data || t->elementSize <= 0 || n < 0 || n > t->capacity - 1 || t->count == 0) return nullptr;
-    if (!ordinal) return *slotFlag(t, n) ? element(t, n) : nullptr;
-    if (noHoles(t)) return n < t->index->highWater ? element(t, n) : nullptr;
-    for (int i = 0; i < t->capacity; i++)
+    int32_t used = usedSlots(t);
+    if (!ordinal) return n < used && *slotFlag(t, n) ? element(t, n) : nullptr;
+    if (noHoles(t)) return n < used ? element(t, n) : nullptr;
+    for (int i = 0; i < used; i++)
         if (*slotFlag(t, i) && n-- == 0) return element(t, i);
     return nullptr;
 }
@@ -330,19 +377,22 @@ int tableCopy(const KeyedTable *src, KeyedTable *dst)
     dst->data = nullptr;
     dst->keys = nullptr;
     if (src->capacity > 0 && src->data) {
-        size_t dataBytes = (size_t)src->capacity * src->elementSize;
-        size_t keyBytes = entrySize(src->kind) * src->capacity;
-        dst->data = (uint8_t *)malloc(dataBytes);
-        dst->keys = malloc(keyBytes);
+        // Slots above the high-water mark were never used: they are not read.
+        size_t used = (size_t)usedSlots(src);
+        dst->data = (uint8_t *)malloc((size_t)src->capacity * src->elementSize);
+        dst->keys = malloc(entrySize(src->kind) * src->capacity);
         if (!dst->data || !dst->keys) {
             free(dst->data);
             free(dst->keys);
             memset(dst, 0, sizeof *dst);
             return 0;
         }
-        memcpy(dst->data, src->data, dataBytes);
-        memcpy(dst->keys, src->keys, keyBytes);
-        indexBuild(dst);
+        memcpy(dst->data, src->data, used * src->elementSize);
+        memcpy(dst->keys, src->keys, used * entrySize(src->kind));
+        if (src->index && !indexBuild(dst, src->index->highWater)) {
+            tableFree(dst);
+            return 0;
+        }
     }
     return 1;
 }
@@ -369,7 +419,7 @@ int tableClear(KeyedTable *t)
 int tableNextSlot(const KeyedTable *t, int slot)
 {
     if (!t || !t->data || t->elementSize <= 0 || t->count == 0) return -1;
-    int32_t limit = t->index ? std::min(t->index->highWater, t->capacity) : t->capacity;
+    int32_t limit = usedSlots(t);
     for (int i = slot < 0 ? 0 : slot + 1; i < limit; i++)
         if (*slotFlag(t, i)) return i;
     return -1;

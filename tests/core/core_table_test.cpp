@@ -307,3 +307,194 @@ TEST(KeyedTable, NextSlotVisitsInUseSlotsInOrderAndNests)
     EXPECT_EQ(-1, tableNextSlot(&t, -1));
     tableFree(&t);
 }
+
+namespace {
+
+// A reference of the documented behaviour: slots scanned linearly, freed
+// slots reused lowest first with their old bytes, new slots all zero.
+struct RefTable {
+    struct Slot { bool used; intptr_t key; std::string bytes; };
+    std::vector<Slot> slots;
+    int find(intptr_t key) const
+    {
+        for (size_t i = 0; i < slots.size(); i++)
+            if (slots[i].used && slots[i].key == key) return (int)i;
+        return -1;
+    }
+};
+
+struct Wide { unsigned char bytes[40]; };
+
+std::string bytesOf(const void *e) { return std::string((const char *)e, sizeof(Wide)); }
+
+// Every observable answer of the table against the reference.
+void expectLikeReference(KeyedTable *t, const RefTable &ref, const std::vector<intptr_t> &probes,
+                         const std::string &where)
+{
+    int count = 0;
+    std::vector<int> refSlots;
+    for (size_t i = 0; i < ref.slots.size(); i++)
+        if (ref.slots[i].used) {
+            refSlots.push_back((int)i);
+            count++;
+        }
+    ASSERT_EQ(count, tableCount(t)) << where;
+    std::vector<int> slots;
+    intptr_t key = 0;
+    for (void *e = tableFirst(t, &key); e; e = tableNext(t, &key)) {
+        int slot = (int)(((uint8_t *)e - t->data) / t->elementSize);
+        slots.push_back(slot);
+        ASSERT_LT((size_t)slot, ref.slots.size()) << where;
+        EXPECT_EQ(ref.slots[slot].key, key) << where;
+        EXPECT_EQ(ref.slots[slot].bytes, bytesOf(e)) << where << " slot " << slot;
+    }
+    EXPECT_EQ(refSlots, slots) << where;
+    for (size_t n = 0; n < refSlots.size(); n++) {
+        EXPECT_EQ(tableAt(t, refSlots[n], 0), tableAt(t, (int)n, 1)) << where;
+    }
+    for (int s = 0; s < t->capacity; s++) {
+        bool used = s < (int)ref.slots.size() && ref.slots[s].used;
+        EXPECT_EQ(used, tableAt(t, s, 0) != nullptr) << where << " slot " << s;
+    }
+    EXPECT_EQ(nullptr, tableAt(t, (int)refSlots.size(), 1)) << where;
+    for (intptr_t probe : probes) {
+        int slot = ref.find(probe);
+        void *e = tableFind(t, probe);
+        EXPECT_EQ(slot, e ? (int)(((uint8_t *)e - t->data) / t->elementSize) : -1) << where << " key " << probe;
+        EXPECT_EQ(slot, tableIndexOf(t, probe, 0)) << where;
+        int before = 0;
+        for (int s : refSlots)
+            if (s < slot) before++;
+        EXPECT_EQ(slot < 0 ? -1 : before, tableIndexOf(t, probe, 1)) << where;
+    }
+}
+
+struct Op { char what; intptr_t key; }; // 'i' insert, 'r' remove
+
+void runAgainstReference(const char *name, const std::vector<Op> &ops)
+{
+    KeyedTable t;
+    memset(&t, 0, sizeof t);
+    ASSERT_EQ(1, tableInit(&t, sizeof(Wide), TABLE_BY_VALUE));
+    RefTable ref;
+    std::vector<intptr_t> probes;
+    for (const Op &op : ops) {
+        probes.push_back(op.key);
+        probes.push_back(op.key + 1);
+        probes.push_back(op.key - 1);
+    }
+    int step = 0;
+    for (const Op &op : ops) {
+        std::string where = std::string(name) + " step " + std::to_string(step++);
+        int refSlot = ref.find(op.key);
+        if (op.what == 'i') {
+            void *e = tableInsert(&t, op.key);
+            ASSERT_NE(nullptr, e) << where;
+            if (refSlot < 0) {
+                for (size_t i = 0; i < ref.slots.size() && refSlot < 0; i++)
+                    if (!ref.slots[i].used) refSlot = (int)i;
+                if (refSlot < 0) {
+                    ref.slots.push_back(RefTable::Slot{false, 0, std::string(sizeof(Wide), '\0')});
+                    refSlot = (int)ref.slots.size() - 1;
+                }
+                ref.slots[refSlot].used = true;
+                ref.slots[refSlot].key = op.key;
+                ASSERT_EQ(ref.slots[refSlot].bytes, bytesOf(e)) << where << ": new or reused bytes";
+                memset(e, 1 + step % 250, sizeof(Wide)); // the caller fills it
+                ref.slots[refSlot].bytes = bytesOf(e);
+            }
+            ASSERT_EQ(refSlot, (int)(((uint8_t *)e - t.data) / t.elementSize)) << where;
+            int capacity = 16;
+            while (capacity < (int)ref.slots.size()) capacity *= 2;
+            EXPECT_EQ(capacity, t.capacity) << where;
+        } else {
+            EXPECT_EQ(refSlot >= 0 ? 1 : 0, tableRemove(&t, op.key)) << where;
+            if (refSlot >= 0) ref.slots[refSlot].used = false;
+        }
+        int every = ops.size() > 500 ? 97 : 7;
+        if (step % every == 0 || step == (int)ops.size()) expectLikeReference(&t, ref, probes, where);
+    }
+    // A copy answers the same and is independent of its source.
+    KeyedTable copy;
+    ASSERT_EQ(1, tableCopy(&t, &copy));
+    expectLikeReference(&copy, ref, probes, std::string(name) + " copy");
+    tableInsert(&copy, 123456789);
+    EXPECT_EQ(nullptr, tableFind(&t, 123456789)) << name;
+    tableFree(&copy);
+    tableFree(&t);
+}
+
+std::vector<Op> sequence(intptr_t first, int n)
+{
+    std::vector<Op> ops;
+    for (int i = 0; i < n; i++) ops.push_back(Op{'i', (intptr_t)((uintptr_t)first + (uintptr_t)i)});
+    return ops;
+}
+
+std::vector<Op> operator+(std::vector<Op> a, const std::vector<Op> &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+} // namespace
+
+TEST(KeyedTable, RunsOfDenseKeysBehaveAsAPlainSlotScan)
+{
+    // Keys that follow the pattern (the n-th key is the first plus n) and
+    // every way of leaving it: a gap, a key below the first, a repeat, a
+    // removal, sizes across the doublings; then the same table goes on.
+    runAgainstReference("from 1", sequence(1, 300));
+    runAgainstReference("from -5 through 0", sequence(-5, 40));
+    runAgainstReference("repeats stay dense", sequence(1, 20) + sequence(1, 20) + sequence(21, 20));
+    runAgainstReference("a gap", sequence(1, 17) + std::vector<Op>{{'i', 40}} + sequence(18, 50));
+    runAgainstReference("below the first", sequence(10, 33) + std::vector<Op>{{'i', 9}, {'i', 1}} +
+                                               sequence(43, 10));
+    runAgainstReference("a removal", sequence(1, 64) + std::vector<Op>{{'r', 5}, {'r', 1}, {'r', 99}} +
+                                         sequence(65, 3) + sequence(1, 6));
+    runAgainstReference("removing a missing key first", std::vector<Op>{{'r', 3}} + sequence(1, 5) +
+                                                            std::vector<Op>{{'r', 6}} + sequence(6, 30));
+    runAgainstReference("around the largest key",
+                        sequence(INTPTR_MAX - 2, 6) + std::vector<Op>{{'r', INTPTR_MAX}} + sequence(1, 3));
+    std::vector<Op> mixed;
+    unsigned s = 99;
+    for (int i = 0; i < 3000; i++) {
+        s = s * 1103515245u + 12345u;
+        int r = (s >> 16) % 100;
+        intptr_t key = r < 90 ? 1 + i / 2 : 1 + (intptr_t)((s >> 8) % 2000);
+        mixed.push_back(Op{r < 95 ? 'i' : 'r', key});
+    }
+    runAgainstReference("mostly dense with removals", mixed);
+}
+
+TEST(KeyedTable, NewSlotsReadAsZeroOverReusedMemory)
+{
+    // Memory freed by earlier tables comes back dirty; a new slot's element
+    // must still be all zero bytes, through every growth, for every kind.
+    for (int round = 0; round < 3; round++) {
+        std::vector<KeyedTable> dirty(4);
+        for (KeyedTable &d : dirty) {
+            memset(&d, 0, sizeof d);
+            tableInit(&d, sizeof(Wide), TABLE_BY_VALUE);
+            for (int k = 1; k <= 5000; k++) memset(tableInsert(&d, k * 3), 0xEE, sizeof(Wide));
+        }
+        for (KeyedTable &d : dirty) tableFree(&d);
+        for (int kind : {TABLE_UNKEYED, TABLE_BY_VALUE, TABLE_BY_NAME}) {
+            KeyedTable t;
+            memset(&t, 0, sizeof t);
+            tableInit(&t, sizeof(Wide), kind);
+            for (int k = 1; k <= 3000; k++) {
+                intptr_t key = round == 1 ? k * 7 : k; // dense, then scattered keys
+                std::string name = "n" + std::to_string(key);
+                void *e = kind == TABLE_BY_NAME ? tableInsertName(&t, name.c_str()) : tableInsert(&t, key);
+                ASSERT_NE(nullptr, e);
+                ASSERT_EQ(std::string(sizeof(Wide), '\0'), bytesOf(e)) << "kind " << kind << " key " << key;
+                memset(e, 0x5A, sizeof(Wide));
+                if (kind == TABLE_BY_NAME) EXPECT_EQ(k - 1, tableIndexOfName(&t, name.c_str(), 0));
+            }
+            EXPECT_EQ(3000, tableCount(&t));
+            EXPECT_EQ(4096, t.capacity);
+            tableFree(&t);
+        }
+    }
+}
