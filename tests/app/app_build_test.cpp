@@ -280,3 +280,35 @@ TEST(AppBuild, PaintModeShowsASinglePartAloneWithoutArrows)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AppBuild, AModelThatFailsToLoadIsReportedOnceAndStillPlaces)
+{
+    NEED_DISPLAY();
+    TestKit kit(testFlatKit());
+    testWriteFile(kit.kitFile("c.mod"), "points\n1 0 0 0\ntriangles\n9 1 1 1\n");
+    testAppStart(kit);
+    gApp.difficulty = 2;
+    testing::internal::CaptureStdout();
+    onPartIcon("c");
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "Bad triangle definition (file: ./orvalo/c.mod, line: 4)\n");
+    EXPECT_EQ(gApp.placingModel, 0);
+    EXPECT_EQ(gApp.placing, 1);
+    // Nothing to centre on: the cross at the origin, at its smallest scale.
+    ModelInstance *in = renderInstance(renderGet(), renderFindModel(renderGet(), gApp.axisModel));
+    ASSERT_NE(in, nullptr);
+    EXPECT_NEAR(in->scale[0], 0.25f * 1.25f, 1e-6f);
+    for (float v : gApp.viewCentre) EXPECT_EQ(v, 0.0f);
+    // Drags of five tolerances at most: walk each axis home.
+    for (int i = 0; i < 200 && gApp.selected; i++) {
+        float d[3] = {0, 0, 0};
+        for (int k = 0; k < 3; k++)
+            if (!gApp.inPlace[k]) d[k] = gApp.offset[k] > 0 ? -0.01f : 0.01f;
+        movePart(gApp.placingModel, d[0] * gApp.handleReach, d[1] * gApp.handleReach, d[2] * gApp.handleReach);
+    }
+    EXPECT_EQ(findPart(&gApp.kit, "c")->inPlace, 1);
+}
+
+} // namespace
