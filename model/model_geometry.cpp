@@ -116,6 +116,11 @@ static int layerAddShape(Model *model, Layer *layer, int count, const int *verti
     return serial;
 }
 
+int readerAddPolygon(Model *model, Layer *layer, int count, const int *vertices, int group)
+{
+    return layerAddShape<Polygon>(model, layer, count, vertices, group, 0);
+}
+
 int layerAddPolygon(Model *model, const char *layerName, int count, const int *vertices,
                     int group)
 {

@@ -55,6 +55,9 @@ void readerJointLine(ModelReader *reader);
 void readerChildLine(ModelReader *reader);
 void readerCollideLine(ModelReader *reader);
 
+// layerAddPolygon with the layer's record already found (the reader's fast path).
+int readerAddPolygon(Model *model, Layer *layer, int count, const int *vertices, int group);
+
 // Reports a message and aborts the current run.
 void readerFail(const char *message);
 // Axis code of an axis word, or -1.

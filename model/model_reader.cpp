@@ -1,7 +1,9 @@
 // The ".mod" reader: loading, keyword dispatch, the last error and the
 // path helpers.
+#include "model/model_fast_lines.h"
 #include "model/model_local.h"
 #include "script/script.h"
+#include "script/script_source.h"
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -239,7 +241,12 @@ Model *modelLoadFile(const char *path, Model *parent, const char *folder)
     }
     model->version = 1.0f;
     reader->model = model;
-    int ok = scriptRead(path, "#", 1, readerLine, reader);
+    // Plain number lines take the fast path; the rest, and every line when
+    // it is off (or has no memory), the general one.
+    FastLines *fast = modelFastLines() ? fastLinesCreate(reader, '#') : nullptr;
+    int ok = fast ? scriptReadSource(path, "#", 1, fastLinesNext, fast, readerLine, reader)
+                  : scriptRead(path, "#", 1, readerLine, reader);
+    fastLinesFree(fast);
     free(reader);
     // Uvees still waiting for an image set name points of this file only:
     // they must not land in the next file's sets (a child's, or another Model's).

@@ -1,6 +1,7 @@
 // LineScript: reads a text file line by line, drops comment and blank
 // lines, splits each line into classified tokens and hands it to a callback.
 #include "script/script.h"
+#include "script/script_source.h"
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -23,6 +24,8 @@ struct ScriptRun {
     int aborted;                    // set by scriptAbort
     const char *comments;           // comment characters (not copied)
     int commentCount;
+    ScriptSourceFn source;          // reads the lines instead of fileReadLine, or null
+    void *sourceContext;
 };
 
 static ScriptRun *current = nullptr; // the run the accessors answer for
@@ -123,10 +126,17 @@ static int nextLine(ScriptRun *run)
 {
     for (;;) {
         run->line[0] = '\0';
-        if (fileAtEnd(run->file)) return 0;
-        // Nothing read: the end, or a read error, which ends the file too
-        // (retrying a stream that cannot be read would never finish).
-        if (!fileReadLine(run->line, run->maxLineLength, run->file)) return 0;
+        if (run->source) {
+            int consumed = 0;
+            int got = run->source(run->sourceContext, run->file, run->line, run->maxLineLength, &consumed);
+            run->lineNumber += consumed;
+            if (!got) return 0;
+        } else {
+            if (fileAtEnd(run->file)) return 0;
+            // Nothing read: the end, or a read error, which ends the file too
+            // (retrying a stream that cannot be read would never finish).
+            if (!fileReadLine(run->line, run->maxLineLength, run->file)) return 0;
+        }
         run->lineNumber++;
         tokenize(run);
         if (run->tokenCount > 0) return 1;
@@ -136,9 +146,17 @@ static int nextLine(ScriptRun *run)
 int scriptRead(const char *path, const char *commentChars, int commentCount,
                ScriptLineFn fn, void *context)
 {
+    return scriptReadSource(path, commentChars, commentCount, nullptr, nullptr, fn, context);
+}
+
+int scriptReadSource(const char *path, const char *commentChars, int commentCount,
+                     ScriptSourceFn next, void *source, ScriptLineFn fn, void *context)
+{
     if (!path || !fn || (!commentChars && commentCount > 0)) return 0;
     ScriptRun *run = new (std::nothrow) ScriptRun();
     if (!run) return 0;
+    run->source = next;
+    run->sourceContext = source;
     current = run;
     run->file = fileOpen(path, "rb");
     if (run->file < 0) {
