@@ -1,5 +1,5 @@
 // Entry points whose subsystems are still being written: each section goes
-// when its own file lands (play mode, sound cues).
+// when its own file lands (play mode).
 #include "app/app.h"
 
 // ---- play mode (app_actions.cpp) ----
@@ -7,8 +7,3 @@ void showActionBar() {}
 void onActionButton(const char *) {}
 void animateActions() {}
 void resetActions() {}
-
-// ---- sound cues (app_sound.cpp) ----
-void playCue(int) {}
-void playSound(const char *, int) {}
-void stopSound() {}

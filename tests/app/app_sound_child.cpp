@@ -1,0 +1,37 @@
+// Helper process of the sound tests, so they see a fresh process-wide cache
+// and a process that can be ended by a signal:
+//   app_sound_child play PATH...  plays each path through the cache and stops
+//                                 it again, writing 1 (it played) or 0 per path
+//   app_sound_child hold PATH     plays PATH, writes "playing" or "silent" and
+//                                 waits for a signal (exit 3 after 20 s)
+#include "app/app.h"
+#include "platform/platform_sound.h"
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+int main(int argc, char **argv)
+{
+    if (argc < 3) return 2;
+    if (!platformSoundOpen()) {
+        printf("no device\n");
+        return 4;
+    }
+    if (!strcmp(argv[1], "play")) {
+        for (int i = 2; i < argc; i++) {
+            playSound(argv[i], 1);
+            putchar(platformSoundPlaying() ? '1' : '0');
+            stopSound();
+        }
+        putchar('\n');
+        return 0;
+    }
+    if (!strcmp(argv[1], "hold")) {
+        playSound(argv[2], 1);
+        printf("%s\n", platformSoundPlaying() ? "playing" : "silent");
+        fflush(stdout);
+        for (int i = 0; i < 200; i++) usleep(100 * 1000);
+        return 3;
+    }
+    return 2;
+}
