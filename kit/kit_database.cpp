@@ -7,15 +7,15 @@
 
 enum { NAME_BUILD_MAX = 1024 }; // a whole script line
 
+// A part line's file name is followed by twelve numbers the reader does not
+// use, then the sub-part count.
+enum { DATABASE_UNUSED_NUMBERS = 12 };
+
 // Appends text to the name being built, cut to fit the buffer.
 static void kitAppendName(char *name, const char *text)
 {
     size_t used = strlen(name);
-    size_t room = NAME_BUILD_MAX - 1 - used;
-    size_t add = strlen(text);
-    if (add > room) add = room;
-    memcpy(name + used, text, add);
-    name[used + add] = 0;
+    gluiCopyStringN(text, name + used, NAME_BUILD_MAX - (int)used);
 }
 
 static int kitEndsWithBrace(const char *text)
@@ -105,9 +105,10 @@ void kitReadDatabase(void *context)
     char name[NAME_BUILD_MAX];
     int closed = kitReadDisplayName(name);
     if (closed < 0) return; // display name not closed on this line
-    const char *file = scriptTokenText(closed + 1);
+    int fileToken = closed + 1;
+    const char *file = scriptTokenText(fileToken);
     if (!file) return;      // no file name: nothing to load or find
-    int count = scriptTokenInt(closed + 14);
+    int count = scriptTokenInt(fileToken + 1 + DATABASE_UNUSED_NUMBERS);
 
     KitPart *part = kitNewPart(kit, name, file, count);
     if (!part) return;

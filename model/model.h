@@ -25,6 +25,11 @@ enum { KEYING_NONE = 0, KEYING_INVISIBLE = 1, KEYING_ALPHA = 2 };
 // Cube-map faces, in the order of ImageMap::faces.
 enum { FACE_RIGHT = 0, FACE_LEFT = 1, FACE_BACK = 2, FACE_FRONT = 3,
        FACE_TOP = 4, FACE_BOTTOM = 5 };
+// File name of each face, formatted with the cube map's base path.
+extern const char *const modelCubeFaceFormats[6];
+
+// 1/255 as the reader has always rounded it: byte colour channels to 0..1.
+const float MODEL_BYTE_TO_UNIT = 0.003921569f;
 
 // Reader sections.
 enum { SECTION_NONE = 0, SECTION_POINTS = 1, SECTION_COLOURS = 2,

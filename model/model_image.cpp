@@ -132,8 +132,8 @@ uint8_t *imageCacheNormalMap(const char *path)
     for (int y = 0; y < entry->height; y++)
         for (int x = 0; x < entry->width; x++) {
             int h0 = redAt(entry, x, y);
-            float dx = (float)(h0 - redAt(entry, x + 1, y)) * 0.003921569f;
-            float dy = (float)(h0 - redAt(entry, x + 1, y + 1)) * 0.003921569f;
+            float dx = (float)(h0 - redAt(entry, x + 1, y)) * MODEL_BYTE_TO_UNIT;
+            float dy = (float)(h0 - redAt(entry, x + 1, y + 1)) * MODEL_BYTE_TO_UNIT;
             float d = 1.0f / sqrtf(dx * dx + dy * dy + 1.0f);
             uint8_t *p = out + ((size_t)y * (size_t)entry->width + (size_t)x) * 4;
             p[0] = (uint8_t)((int)(127.0f * dy * d) + 128);

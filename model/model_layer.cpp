@@ -8,8 +8,24 @@
 #include <cstdlib>
 #include <cstring>
 
-static const char *const cubeFaceFormats[6] = {
+const char *const modelCubeFaceFormats[6] = {
     "%s_right.tga", "%s_left.tga", "%s_back.tga", "%s_front.tga", "%s_top.tga", "%s_bottom.tga"};
+
+// The turns that bring each cube face as drawn into the orientation the
+// cube map expects, as imageTurn (from, to) pairs; {0, 0} leaves a face.
+struct FaceTurn { int from, to; };
+static const FaceTurn TURN_NONE = {0, 0};
+static const FaceTurn TURN_QUARTER_COUNTER_CLOCKWISE = {5, 1};
+static const FaceTurn TURN_QUARTER_CLOCKWISE = {2, 4};
+static const FaceTurn TURN_HALF = {4, 5};
+static const FaceTurn faceTurns[6] = {
+    TURN_QUARTER_COUNTER_CLOCKWISE, // right
+    TURN_QUARTER_CLOCKWISE,         // left
+    TURN_HALF,                      // back
+    TURN_NONE,                      // front
+    TURN_NONE,                      // top
+    TURN_HALF,                      // bottom
+};
 
 // ---- [SECTION] adders --------------------------------------------------------------
 
@@ -123,7 +139,7 @@ static void releaseFaces(Model *model, ImageMap *map)
     static const int order[6] = {FACE_RIGHT, FACE_LEFT, FACE_TOP, FACE_BOTTOM, FACE_BACK, FACE_FRONT};
     for (int face : order) {
         if (!map->faces[face]) continue;
-        snprintf(path, sizeof path, cubeFaceFormats[face], copy);
+        snprintf(path, sizeof path, modelCubeFaceFormats[face], copy);
         imageCacheRelease(path);
         map->faces[face] = nullptr;
     }
@@ -140,7 +156,7 @@ static int loadCubeMap(Model *model, ImageMap *map, const char *path)
     char face[MODEL_PATH_MAX + 16];
     int missing = 0;
     for (int i = 0; i < 6; i++) {
-        snprintf(face, sizeof face, cubeFaceFormats[i], path);
+        snprintf(face, sizeof face, modelCubeFaceFormats[i], path);
         map->faces[i] = imageCacheLoad(face, &map->width, &map->height);
         if (!map->faces[i]) missing = 1;
     }
@@ -148,11 +164,10 @@ static int loadCubeMap(Model *model, ImageMap *map, const char *path)
         releaseFaces(model, map);
         return 0;
     }
-    static const int turns[6][2] = {{5, 1}, {2, 4}, {4, 5}, {0, 0}, {0, 0}, {4, 5}};
     for (int i = 0; i < 6; i++) {
-        if (!turns[i][0]) continue;
-        snprintf(face, sizeof face, cubeFaceFormats[i], path);
-        imageCacheTurnOnce(face, turns[i][0], turns[i][1]);
+        if (!faceTurns[i].from) continue;
+        snprintf(face, sizeof face, modelCubeFaceFormats[i], path);
+        imageCacheTurnOnce(face, faceTurns[i].from, faceTurns[i].to);
     }
     return 1;
 }
@@ -321,7 +336,7 @@ void readerInvisibleLine(ModelReader *reader)
     int set = tokens >= 5 ? scriptTokenInt(4) : 1;
     float c[3] = {scriptTokenFloat(1), scriptTokenFloat(2), scriptTokenFloat(3)};
     if (c[0] > 1 || c[1] > 1 || c[2] > 1)
-        for (float &v : c) v *= 0.003921569f;
+        for (float &v : c) v *= MODEL_BYTE_TO_UNIT; // given as bytes 0..255
     if (set < 1) return readerFail("Bad invisible data");
     if (!layerSetInvisibleColour(reader->model, reader->currentLayer, set, c[0], c[1], c[2]))
         readerFail(nullptr);

@@ -48,12 +48,7 @@ static int depthBucket(float depth, float min, float scale)
 // later models has changed it since the layer was met.
 static void modelLighting(Renderer *r, Model *model)
 {
-    int lit = 1;
-    if (model->instanceSlot != -1) {
-        ModelInstance *in = (ModelInstance *)tableAt(&r->instances, model->instanceSlot, 0);
-        if (in) lit = in->lit;
-    }
-    if (r->settings.lighting && lit) glEnable(GL_LIGHTING);
+    if (r->settings.lighting && renderInstanceLit(r, model)) glEnable(GL_LIGHTING);
     else glDisable(GL_LIGHTING);
 }
 
@@ -182,8 +177,6 @@ static Model *imageOwner(Model *model, const LayerImage *image)
 // image cache; faces of another size would be read past their end.
 static int cubeFacesMatch(Renderer *r, const LayerImage *image)
 {
-    static const char *const formats[6] = {"%s_right.tga", "%s_left.tga", "%s_back.tga",
-                                           "%s_front.tga", "%s_top.tga", "%s_bottom.tga"};
     const ImageMap &map = image->main;
     for (int i = 0; i < 6; i++)
         if (!map.faces[i]) return 0;
@@ -197,7 +190,7 @@ static int cubeFacesMatch(Renderer *r, const LayerImage *image)
     char base[MODEL_PATH_MAX], path[MODEL_PATH_MAX + 16];
     snprintf(base, sizeof base, "%s", modelFilePath(owner, map.file));
     for (int i = 0; i < 6; i++) {
-        snprintf(path, sizeof path, formats[i], base);
+        snprintf(path, sizeof path, modelCubeFaceFormats[i], base);
         int w = 0, h = 0;
         uint8_t *pixels = imageCacheLoad(path, &w, &h);
         if (pixels) imageCacheRelease(path);

@@ -9,6 +9,9 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+// The model's instance's lit flag; 1 for a model without an instance.
+int renderInstanceLit(Renderer *r, Model *model);
+
 // Pass kinds of an image (or none) as the polygon draw classifies them.
 enum { PASS_PLAIN = 0, PASS_UVEE = 1, PASS_CUBE = 2, PASS_REFLECT = 3, PASS_SKIP = -1 };
 int renderPassKind(Renderer *r, LayerImage *image);

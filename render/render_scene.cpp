@@ -3,6 +3,13 @@
 // a fixed order and GL state per step.
 #include "render/render_local.h"
 
+int renderInstanceLit(Renderer *r, Model *model)
+{
+    if (model->instanceSlot == -1) return 1;
+    ModelInstance *in = (ModelInstance *)tableAt(&r->instances, model->instanceSlot, 0);
+    return in ? in->lit : 1;
+}
+
 void renderMirrorScale(const Layer *layer, float out[3])
 {
     out[0] = out[1] = out[2] = 1.0f;
@@ -34,13 +41,9 @@ int renderDrawModel(Renderer *r, Model *model)
     // 2.-3. The instance placement, when the model has one.
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
-    int lit = 1;
     if (model->instanceSlot != -1) {
         ModelInstance *in = (ModelInstance *)tableAt(&r->instances, model->instanceSlot, 0);
-        if (in) {
-            glMultMatrixf(in->placementGL);
-            lit = in->lit;
-        }
+        if (in) glMultMatrixf(in->placementGL);
     }
     // 4.-5. Plain state, then the point display.
     glDisable(GL_TEXTURE_2D);
@@ -48,7 +51,7 @@ int renderDrawModel(Renderer *r, Model *model)
     glShadeModel(GL_SMOOTH);
     if (s.points && (r->selectedId == 0 || r->selectedId == model->id)) renderDrawPoints(r, model);
     // 6. Lighting.
-    if (s.lighting && lit) glEnable(GL_LIGHTING);
+    if (s.lighting && renderInstanceLit(r, model)) glEnable(GL_LIGHTING);
     else glDisable(GL_LIGHTING);
     // 7. Layers in table order, each followed by its mirrored copy.
     for (int slot = tableNextSlot(&model->layers, -1); slot >= 0;
