@@ -75,14 +75,14 @@ static void storeSize(int width, int height)
 
 void gluiStart(int)
 {
-    // 1.-2. Camera defaults, black clear colour, draw offset, window size.
+    // Camera defaults, black clear colour, draw offset, window size.
     gluiSetDrawOffset(0, 0);
     int width = 0, height = 0;
     gluiGetWindowSize(&width, &height);
     glViewport(0, 0, width, height);
     storeSize(width, height);
     if (toolkit.viewStart) toolkit.viewStart(width, height);
-    // 3. The GL state all drawing relies on.
+    // The GL state all drawing relies on.
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glShadeModel(GL_SMOOTH);
     glEnable(GL_COLOR_MATERIAL);
@@ -92,7 +92,7 @@ void gluiStart(int)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    // 4. Lights and material.
+    // Lights and material.
     if (toolkit.lights) toolkit.lights();
 }
 

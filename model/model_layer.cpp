@@ -187,12 +187,12 @@ static void movePendingUvees(LayerImage *image)
 int layerSetImage(Model *model, const char *layerName, int set, const char *file, int mode,
                   int sAxis, int tAxis, float amount)
 {
-    // 1. Refusals.
+    // Refusals.
     if (!model || !layerName || !file || !file[0] || strlen(file) >= MODEL_NAME_MAX) return 0;
     if (mode < 0 || mode > 9 || set < 1) return 0;
     Layer *layer = modelFindLayer(model, layerName);
     if (!layer) return 0;
-    // 2. The set, new ones taking the pending uvees.
+    // The set, new ones taking the pending uvees.
     LayerImage *image = (LayerImage *)tableFind(&layer->images, set);
     if (!image) {
         image = imageSetCreate(layer, set);
@@ -222,7 +222,7 @@ int layerSetImage(Model *model, const char *layerName, int set, const char *file
     if (sAxis) image->sAxis = sAxis;
     if (tAxis) image->tAxis = tAxis;
     image->amount = amount;
-    // 10. Keying.
+    // Keying.
     const float *key = image->invisibleColour;
     if (image->keying == KEYING_INVISIBLE) {
         replaceKeyed(target, imageKeyColour(target, key[0], key[1], key[2]));

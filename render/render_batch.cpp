@@ -45,7 +45,7 @@ void renderFreeBatches(Renderer *r)
 void renderBuildBatches(Renderer *r)
 {
     if (!r) return;
-    // 1. Handles back to -1 and the capacities.
+    // Handles back to -1 and the capacities.
     for (int slot = tableNextSlot(&r->models, -1); slot >= 0;
          slot = tableNextSlot(&r->models, slot)) {
         Model **entry = (Model **)tableAt(&r->models, slot, 0);
@@ -54,7 +54,7 @@ void renderBuildBatches(Renderer *r)
     int v = 0, n = 0;
     renderBatchCapacities(r, &v, &n);
     renderClearDrawLists(r);
-    // 2.-4. New arrays.
+    // New arrays.
     renderFreeBatches(r);
     VertexBatch &b = r->batch;
     if (v > 0) {
@@ -86,12 +86,12 @@ void renderBuildBatches(Renderer *r)
             n = 0;
         }
     }
-    // 5. No array enabled.
+    // No array enabled.
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    // 6. Empty and open.
+    // Empty and open.
     b.used = 0;
     b.capacity = v;
     b.fill = 1;
@@ -266,17 +266,17 @@ int renderDrawPolygon(Renderer *r, Model *model, Layer *layer, Polygon *polygon,
                       LayerImage *image, int slot)
 {
     if (!r || !model || !layer || !polygon) return 0;
-    // 1.-2. Passes beyond slot 3 and skipped images draw nothing.
+    // Passes beyond slot 3 and skipped images draw nothing.
     if (slot < 0 || slot > 3) return 0;
     int kind = renderPassKind(r, image);
     if (kind == PASS_SKIP) return 0;
-    // 3.-4. Start, filling the batch when needed.
+    // Start, filling the batch when needed.
     int n = polygon->vertexCount;
     int start = renderPolygonStart(r, model, layer, polygon, image, kind, slot);
     if (start < 0) return 0;
-    // 5. Texture coordinates.
+    // Texture coordinates.
     if (!passTexCoords(r, kind, start, n)) return 0;
-    // 6.-8. Arrays and draws.
+    // Arrays and draws.
     const RenderSettings &s = r->settings;
     batchPointers(r);
     if (s.triangles) glDrawArrays(s.wireframe ? GL_LINE_STRIP : GL_TRIANGLE_STRIP, start, n);
@@ -285,7 +285,7 @@ int renderDrawPolygon(Renderer *r, Model *model, Layer *layer, Polygon *polygon,
         glPointSize(3.0f);
         glDrawArrays(GL_POINTS, start, n);
     }
-    // 9.-10.
+    // Arrays off again.
     disableArrays();
     return n > 2 ? n - 2 : 0;
 }

@@ -55,7 +55,7 @@ static void modelLighting(Renderer *r, Model *model)
 int renderDrawDeferred(Renderer *r)
 {
     if (!r || tableCount(&r->deferred) == 0) return 0;
-    // 2.-4. Empty buckets and the depth range in list order.
+    // Empty buckets and the depth range in list order.
     for (int b = 0; b < RENDER_SORT_BUCKETS; b++) r->buckets[b] = nullptr;
     int first = 1;
     float min = 0.0f, max = 0.0f;
@@ -73,7 +73,7 @@ int renderDrawDeferred(Renderer *r)
     }
     float range = max - min;
     float scale = range > 0.0f ? (float)(RENDER_SORT_BUCKETS - 1) / range : 0.0f;
-    // 5. Append to the end of each bucket's chain so a bucket keeps list order.
+    // Append to the end of each bucket's chain so a bucket keeps list order.
     DeferredLayer *tails[RENDER_SORT_BUCKETS] = {};
     for (int slot = tableNextSlot(&r->deferred, -1); slot >= 0;
          slot = tableNextSlot(&r->deferred, slot)) {
@@ -84,7 +84,7 @@ int renderDrawDeferred(Renderer *r)
         else r->buckets[b] = d;
         tails[b] = d;
     }
-    // 6. Farthest bucket first. Pass 2 never defers, so the list does not
+    // Farthest bucket first. Pass 2 never defers, so the list does not
     // grow (and its records do not move) while it is drawn.
     int triangles = 0;
     for (int b = RENDER_SORT_BUCKETS - 1; b >= 0; b--) {
@@ -239,11 +239,11 @@ static void upload2D(LayerImage *image, const ImageMap *map, GLuint *name)
 
 int renderBindImage(Renderer *r, LayerImage *image, int useMirror, float alpha)
 {
-    // 1. Refusals.
+    // Refusals.
     if (!r || !image || bindRefused(r, image)) return refuseBind();
     const RenderSettings &s = r->settings;
     int cube = image->mode == IMAGE_CUBEMAP;
-    // 5. The pixel set; nothing to upload or bind without pixels.
+    // The pixel set; nothing to upload or bind without pixels.
     const ImageMap *map = &image->main;
     int which = BLOCK_MAIN;
     if (!cube && useMirror && image->mirror.pixels) {
@@ -251,7 +251,7 @@ int renderBindImage(Renderer *r, LayerImage *image, int useMirror, float alpha)
         which = BLOCK_MIRROR;
     }
     if (cube ? !image->main.faces[0] : !map->pixels) return refuseUnusable();
-    // 2.-4. Block and blending.
+    // Block and blending.
     GLuint *block = textureBlock(image);
     int blendable = s.transparency || image->mode == IMAGE_REFLECT ||
                     image->mode == IMAGE_ADDITIVE;
@@ -264,7 +264,7 @@ int renderBindImage(Renderer *r, LayerImage *image, int useMirror, float alpha)
     } else {
         glDisable(GL_BLEND);
     }
-    // 6.-7. Upload when new or stored again, else bind what is there.
+    // Upload when new or stored again, else bind what is there.
     GLuint *name = &block[cube ? BLOCK_MAIN : which];
     if (*name == 0 || image->defined) {
         if (image->defined && !cube) {
@@ -285,7 +285,7 @@ int renderBindImage(Renderer *r, LayerImage *image, int useMirror, float alpha)
     } else {
         glBindTexture(GL_TEXTURE_2D, *name);
     }
-    // 8. Texturing on.
+    // Texturing on.
     if (cube) {
         glEnable(GL_TEXTURE_2D);
         glEnable(GL_TEXTURE_CUBE_MAP);

@@ -38,29 +38,29 @@ int renderDrawModel(Renderer *r, Model *model)
     if (!r || !model) return 0;
     const RenderSettings &s = r->settings;
     int triangles = 0;
-    // 2.-3. The instance placement, when the model has one.
+    // The instance placement, when the model has one.
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     if (model->instanceSlot != -1) {
         ModelInstance *in = (ModelInstance *)tableAt(&r->instances, model->instanceSlot, 0);
         if (in) glMultMatrixf(in->placementGL);
     }
-    // 4.-5. Plain state, then the point display.
+    // Plain state, then the point display.
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_NORMALIZE);
     glShadeModel(GL_SMOOTH);
     if (s.points && (r->selectedId == 0 || r->selectedId == model->id)) renderDrawPoints(r, model);
-    // 6. Lighting.
+    // Lighting.
     if (s.lighting && renderInstanceLit(r, model)) glEnable(GL_LIGHTING);
     else glDisable(GL_LIGHTING);
-    // 7. Layers in table order, each followed by its mirrored copy.
+    // Layers in table order, each followed by its mirrored copy.
     for (int slot = tableNextSlot(&model->layers, -1); slot >= 0;
          slot = tableNextSlot(&model->layers, slot)) {
         Layer *layer = (Layer *)tableAt(&model->layers, slot, 0);
         triangles += renderDrawLayer(r, model, layer, 0, 1);
         if (layer->mirrored) triangles += renderDrawLayer(r, model, layer, 1, 1);
     }
-    // 8. Child models at their link transforms.
+    // Child models at their link transforms.
     for (int slot = tableNextSlot(&model->children, -1); slot >= 0;
          slot = tableNextSlot(&model->children, slot)) {
         ChildLink *link = (ChildLink *)tableAt(&model->children, slot, 0);
@@ -71,7 +71,7 @@ int renderDrawModel(Renderer *r, Model *model)
         triangles += renderDrawModel(r, link->model);
         glPopMatrix();
     }
-    // 9.-10. Normal lines without the instance placement.
+    // Normal lines without the instance placement.
     glPopMatrix();
     if (s.normals && r->selectedId == 0) renderDrawNormals(r, model);
     return triangles;
@@ -133,7 +133,7 @@ static int drawSurface(Renderer *r, Model *model, Layer *layer, int mirrored)
 {
     const RenderSettings &s = r->settings;
     int triangles = 0;
-    // 2. The first "displace" set (at most five looked at) and whether any
+    // The first "displace" set (at most five looked at) and whether any
     // set of another mode exists.
     LayerImage *firstDisplace = nullptr;
     int otherModes = 0, displaceSeen = 0;
@@ -147,7 +147,7 @@ static int drawSurface(Renderer *r, Model *model, Layer *layer, int mirrored)
             otherModes = 1;
         }
     }
-    // 6. Depth writes, fill mode and culling.
+    // Depth writes, fill mode and culling.
     glDepthMask(GL_TRUE);
     GLenum fill = s.wireframe ? GL_LINE : GL_FILL;
     if (layer->singleSided) {
@@ -159,12 +159,12 @@ static int drawSurface(Renderer *r, Model *model, Layer *layer, int mirrored)
         glDisable(GL_CULL_FACE);
         glPolygonMode(GL_FRONT_AND_BACK, fill);
     }
-    // 7.-8. The untextured base pass under an image that lets it show.
+    // The untextured base pass under an image that lets it show.
     int k = 1;
     LayerImage *image = imageSet(layer, 1);
     if (image && image->amount < 1.0f && image->mode != IMAGE_DISPLACE)
         triangles += drawPass(r, model, layer, mirrored, nullptr, 0);
-    // 9. Image passes by set key.
+    // Image passes by set key.
     do {
         int draw;
         if (otherModes) draw = !(image && image->mode == IMAGE_DISPLACE);
@@ -180,20 +180,20 @@ int renderDrawLayer(Renderer *r, Model *model, Layer *layer, int mirrored, int p
 {
     if (!r || !model || !layer) return 0;
     const RenderSettings &s = r->settings;
-    // 1. A mirrored copy only of a mirrored layer, with mirror on.
+    // A mirrored copy only of a mirrored layer, with mirror on.
     if (mirrored && (!layer->mirrored || !s.mirror)) return 0;
-    // 3. Clockwise fronts, reversed by the mirror scale.
+    // Clockwise fronts, reversed by the mirror scale.
     glFrontFace(mirrored ? GL_CCW : GL_CW);
     int triangles = 0;
     if (s.triangles || s.wireframe || s.points) {
-        // 5. Transparent layers wait for the depth-sorted pass.
+        // Transparent layers wait for the depth-sorted pass.
         if (s.transparency && pass == 1 && layer->transparent) {
             renderDeferLayer(r, model, layer, mirrored);
             return 0;
         }
         triangles = drawSurface(r, model, layer, mirrored);
     }
-    // 10. Lines.
+    // Lines.
     if (s.lines && modelLineCount(model, layer->name) > 0) {
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
@@ -215,7 +215,7 @@ int renderDrawLayer(Renderer *r, Model *model, Layer *layer, int mirrored, int p
             renderDrawLines(r, model, layer);
         }
     }
-    // 11.
+    // Cube-map texturing off again for whatever is drawn next.
     glDisable(GL_TEXTURE_CUBE_MAP);
     return triangles;
 }

@@ -126,10 +126,10 @@ int renderTurnSelected(Renderer *r, const char *rx, const char *ry, const char *
 {
     ModelInstance *in = selectedInstance(r, nullptr);
     if (!in) return 0;
-    // 2. The rotation; a malformed text ends it there.
+    // The rotation; a malformed text ends it there.
     float rot[16];
     matRotateFromText(rot, rx, ry, rz);
-    // 3. About the pivot and, when set, the axis.
+    // About the pivot and, when set, the axis.
     const float *pivot = r->pivot, *axis = r->axis;
     if (pivot[0] != 0.0f || pivot[1] != 0.0f || pivot[2] != 0.0f) {
         int hasAxis = axis[0] != 0.0f || axis[1] != 0.0f || axis[2] != 0.0f;
@@ -149,7 +149,7 @@ int renderTurnSelected(Renderer *r, const char *rx, const char *ry, const char *
         matTranslate(m, pivot[0], pivot[1], pivot[2]);
         matMultiply(rot, m, rot);           // R = Translate(pivot) x R
     }
-    // 4. Added after the existing rotation, or replacing it.
+    // Added after the existing rotation, or replacing it.
     if (relative) matMultiply(in->rotation, rot, in->rotation);
     else matCopy(rot, in->rotation);
     renderUpdateInstance(in);
