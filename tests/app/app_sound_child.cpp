@@ -4,6 +4,8 @@
 //                                 it again, writing 1 (it played) or 0 per path
 //   app_sound_child hold PATH     plays PATH, writes "playing" or "silent" and
 //                                 waits for a signal (exit 3 after 20 s)
+//   app_sound_child cues DIR      with DIR as the app folder, plays the four
+//                                 cues and writes "silent" when nothing played
 #include "app/app.h"
 #include "platform/platform_sound.h"
 #include <cstdio>
@@ -13,6 +15,16 @@
 int main(int argc, char **argv)
 {
     if (argc < 3) return 2;
+    if (!strcmp(argv[1], "cues")) {
+        snprintf(gApp.appFolder, sizeof gApp.appFolder, "%s", argv[2]);
+        int played = 0;
+        for (int cue = CUE_SELECT; cue <= CUE_IN_PLACE; cue++) {
+            playCue(cue);
+            played |= platformSoundPlaying();
+        }
+        printf("%s\n", played ? "played" : "silent");
+        return 0;
+    }
     if (!platformSoundOpen()) {
         printf("no device\n");
         return 4;

@@ -333,8 +333,16 @@ struct Child {
     int out = -1; // the child's standard output
 };
 
-Child spawnChild(const std::vector<std::string> &args)
+// Starts the helper; driver, when given, replaces SDL_AUDIODRIVER.
+Child spawnChild(const std::vector<std::string> &args, const char *driver = nullptr)
 {
+    std::vector<std::string> env;
+    for (char **e = environ; *e; e++)
+        if (!driver || strncmp(*e, "SDL_AUDIODRIVER=", 16)) env.push_back(*e);
+    if (driver) env.push_back(std::string("SDL_AUDIODRIVER=") + driver);
+    std::vector<char *> envp;
+    for (std::string &e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
     std::vector<char *> argv;
     std::string bin = SOUND_CHILD_BIN;
     argv.push_back(bin.data());
@@ -347,7 +355,7 @@ Child spawnChild(const std::vector<std::string> &args)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    if (posix_spawn(&child.pid, bin.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+    if (posix_spawn(&child.pid, bin.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
         child.pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
@@ -404,6 +412,33 @@ TEST(SoundCache, EachFileReadOnceAndTwelveAtMost)
     // The first twelve paths are read once; the thirteenth at every cue.
     for (int i = 0; i < 12; i++) EXPECT_EQ(opens[paths[i].substr(dir.size() + 1)], 1) << i;
     EXPECT_EQ(opens["cue12.wav"], 3);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(SoundCache, WithoutADeviceEveryCueIsSkippedUnread)
+{
+    std::string dir = testTempDir();
+    std::filesystem::create_directory(dir + "/audio");
+    for (const char *name : {"select.wav", "moved.wav", "done.wav", "inplace.wav"})
+        ASSERT_TRUE(testWriteFile(dir + "/audio/" + name, wavMs(100)));
+    int watch = inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, (dir + "/audio").c_str(), IN_OPEN), 0);
+    Child child = spawnChild({"cues", dir}, "no-such-driver");
+    ASSERT_GT(child.pid, 0);
+    EXPECT_EQ(readLine(child.out), "silent");
+    close(child.out);
+    int status = 0;
+    ASSERT_EQ(waitpid(child.pid, &status, 0), child.pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    char buffer[4096];
+    EXPECT_LE(read(watch, buffer, sizeof buffer), 0) << "a cue file was opened";
+    close(watch);
+    // The same folder with the dummy device plays.
+    child = spawnChild({"cues", dir});
+    EXPECT_EQ(readLine(child.out), "played");
+    close(child.out);
+    waitpid(child.pid, &status, 0);
     std::filesystem::remove_all(dir);
 }
 
