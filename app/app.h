@@ -27,6 +27,9 @@ struct BucketLayout {
     int32_t column;                   // entries placed in the current row
     int32_t step;                     // trunc(b + g): distance between cells
     int32_t startX;                   // x of the first cell of every row
+    int32_t cellX, cellY;             // next cell: addTextures leaves it after its
+                                      // last one, so "bonus" continues "textures"
+    int32_t reportedModel;            // model whose refused picture names were told
 };
 
 // The application's one state record. Start values are set by appResetState.

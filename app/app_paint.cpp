@@ -13,12 +13,6 @@
 static const char kBucketPrefix[] = "bucket.";
 enum { BUCKET_PREFIX_LENGTH = sizeof kBucketPrefix - 1, PAINT_NAME_MAX = 320 };
 
-// Where the next bucket cell goes: addTextures leaves it after its last
-// cell, so the "bonus" pictures continue the grid of "textures".
-static int gCellX, gCellY;
-// The model whose refused picture names were last reported: showPaintBar
-// runs twice for one opened part, the refusals are told once.
-static int gReportedModel;
 
 // A picture entry of a texture folder: more than 3 characters ending in
 // lower-case "tga", and a plain name (applyTexture takes no other).
@@ -64,9 +58,10 @@ void showPaintBar()
     gluiCopyStringN(names, list, sizeof list);
     // 5. One icon per name, in order of first use.
     char *save = nullptr;
+    // showPaintBar runs twice for one opened part: refusals are told once.
     for (char *name = strtok_r(list, " ", &save); name; name = strtok_r(nullptr, " ", &save)) {
         if (!platformPlainName(name)) {
-            if (gReportedModel == gApp.placingModel) continue;
+            if (gApp.bucket.reportedModel == gApp.placingModel) continue;
             char shown[PAINT_NAME_MAX];
             fprintf(stderr, "Not offered for painting: picture name \"%s\" of %s is not a plain file name\n",
                     printable(name, shown, sizeof shown), part->file);
@@ -79,7 +74,7 @@ void showPaintBar()
         gluiFlyIn(w);
         x = (float)(int)(x + (float)z.icon + z.gap);
     }
-    gReportedModel = gApp.placingModel;
+    gApp.bucket.reportedModel = gApp.placingModel;
     // 6.
     gluiLayoutPanel(gApp.barPanel);
 }
@@ -126,7 +121,7 @@ void openBucket()
     L->startX = x;
     // 7. Both folders on one running position.
     addTextures("textures", x, y);
-    addTextures("bonus", gCellX, gCellY);
+    addTextures("bonus", gApp.bucket.cellX, gApp.bucket.cellY);
     // 8.
     gluiLayoutPanel(panel);
 }
@@ -144,8 +139,8 @@ int countTextures(const char *folder)
 
 void addTextures(const char *folder, int x, int y)
 {
-    gCellX = x;
-    gCellY = y;
+    gApp.bucket.cellX = x;
+    gApp.bucket.cellY = y;
     if (!folder || !gApp.bucketPanel) return;
     // 1.-2. Entries per row, and the listing.
     BucketLayout *L = &gApp.bucket;
@@ -185,8 +180,8 @@ void addTextures(const char *folder, int x, int y)
             L->column = 0;
         }
     }
-    gCellX = x;
-    gCellY = y;
+    gApp.bucket.cellX = x;
+    gApp.bucket.cellY = y;
     // 4.
     fileFreeList(list);
 }
