@@ -75,7 +75,7 @@ void showPaintBar()
         x = (float)(int)(x + (float)z.icon + z.gap);
     }
     gApp.bucket.reportedModel = gApp.placingModel;
-    // 6.
+    // 6. The bar takes its new icons.
     gluiLayoutPanel(gApp.barPanel);
 }
 
@@ -122,7 +122,7 @@ void openBucket()
     // 7. Both folders on one running position.
     addTextures("textures", x, y);
     addTextures("bonus", gApp.bucket.cellX, gApp.bucket.cellY);
-    // 8.
+    // 8. The bucket takes its cells.
     gluiLayoutPanel(panel);
 }
 
@@ -182,7 +182,7 @@ void addTextures(const char *folder, int x, int y)
     }
     gApp.bucket.cellX = x;
     gApp.bucket.cellY = y;
-    // 4.
+    // 4. The listing goes.
     fileFreeList(list);
 }
 
