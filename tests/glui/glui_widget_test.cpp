@@ -325,6 +325,31 @@ TEST_F(WidgetTree, FlyInHalvesWithDampingHalfEveryHundredMs)
     EXPECT_EQ(gluiElapsedAt(w, t + 30.0f), 30.0f);
 }
 
+// Each step removes damping x elapsed / 100 of what is left; other dampings
+// and step lengths tell damping from 1 - damping and the time scale.
+TEST_F(WidgetTree, FlyInStepRemovesDampingTimesElapsedOfTheOffset)
+{
+    struct Case { float damping, step, start; float expected[3]; };
+    const Case cases[] = {
+        {0.8f, 100.0f, -200.0f, {-40.0f, -8.0f, 0.0f}},      // -1.6 lies inside (-3, 3)
+        {0.25f, 100.0f, 400.0f, {300.0f, 225.0f, 168.75f}},
+        {0.8f, 50.0f, -200.0f, {-120.0f, -72.0f, -43.2f}},   // 0.4 of the rest per step
+    };
+    Panel *p = gluiNewPanel("p", 0, 0, 0, 800, 600);
+    Widget *w = button(p, "w", 100, 100, 0, 10, 10);
+    for (const Case &c : cases) {
+        gluiSetMotion(w, c.start, c.start, c.damping);
+        float t = 1000.0f;
+        gluiAnimateWidgetsAt(w, t); // first step: no move
+        EXPECT_EQ(w->offsetX, c.start);
+        for (float expected : c.expected) {
+            gluiAnimateWidgetsAt(w, t += c.step);
+            EXPECT_NEAR(w->offsetX, expected, 1e-3f) << c.damping << " " << c.step;
+            EXPECT_NEAR(w->offsetY, expected, 1e-3f) << c.damping << " " << c.step;
+        }
+    }
+}
+
 TEST_F(WidgetTree, LongFrameLandsTheWidgetInsteadOfThrowingIt)
 {
     Panel *p = gluiNewPanel("p", 0, 0, 0, 800, 600);

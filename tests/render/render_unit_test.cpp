@@ -333,14 +333,28 @@ TEST(RenderSelection, TurnsAboutPivotAndAxis)
 
 TEST(RenderSelection, AxisFrameCarriesAxisOntoZ)
 {
-    const float axes[][3] = {{1, 0, 0}, {0, 1, 0}, {0.6f, 0, 0.8f}, {0, 0, 1}, {0, 0, -1}};
-    for (const auto &a : axes) {
+    // Rows w, u, axis with u = axis x z and w = axis x u, both normalised;
+    // an axis along +z or -z has no such u and gets the identity.
+    struct Case { float axis[3]; float rows[3][3]; };
+    const Case cases[] = {
+        {{1, 0, 0}, {{0, 0, -1}, {0, -1, 0}, {1, 0, 0}}},
+        {{0, 1, 0}, {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}}},
+        {{0.6f, 0, 0.8f}, {{0.8f, 0, -0.6f}, {0, -1, 0}, {0.6f, 0, 0.8f}}},
+        {{0, 0, 1}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
+        {{0, 0, -1}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
+    };
+    for (const Case &c : cases) {
+        const float *a = c.axis;
         float m[16], out[3];
         renderAxisFrame(a, m);
+        for (int row = 0; row < 4; row++)
+            for (int col = 0; col < 4; col++) {
+                float expected = row < 3 && col < 3 ? c.rows[row][col] : (row == col ? 1.0f : 0.0f);
+                EXPECT_NEAR(m[row * 4 + col], expected, 1e-5)
+                    << "axis " << a[0] << "," << a[1] << "," << a[2] << " at " << row << "," << col;
+            }
         placed(m, a[0], a[1], a[2], out);
         for (int i = 0; i < 3; i++) EXPECT_FALSE(std::isnan(out[i]));
-        if (a[2] >= 0) {
-            EXPECT_NEAR(out[2], 1.0f, 1e-5);
-        }
+        EXPECT_NEAR(out[2], a[2] >= 0 ? 1.0f : -1.0f, 1e-5); // -z stays -z under the identity
     }
 }
