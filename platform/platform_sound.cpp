@@ -3,6 +3,8 @@
 // queue that holds at most one sound.
 #include "platform/platform_sound.h"
 #include "platform/platform.h"
+#include <fcntl.h>
+#include <unistd.h>
 #include <SDL.h>
 #include <cstdint>
 #include <cstdio>
@@ -44,6 +46,30 @@ static SDL_AudioSpec wantedSpec()
 
 // ---- [SECTION] device ------------------------------------------------------------
 
+// Points standard error at /dev/null; answers the saved descriptor, or -1.
+static int quietStandardError()
+{
+    fflush(stderr);
+    int saved = dup(2);
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved < 0 || null < 0) {
+        if (saved >= 0) close(saved);
+        if (null >= 0) close(null);
+        return -1;
+    }
+    dup2(null, 2);
+    close(null);
+    return saved;
+}
+
+static void restoreStandardError(int saved)
+{
+    if (saved < 0) return;
+    fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+}
+
 int platformSoundOpen()
 {
     if (gAudio.tried) return gAudio.device != 0;
@@ -52,9 +78,16 @@ int platformSoundOpen()
     // events nobody reads, and the program could not be ended.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Velmora");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+    // The sound libraries under SDL print their own probing failures (no
+    // card, no sound server) on standard error; a machine without sound is
+    // normal, so that chatter stays off the console while the device opens.
+    int quiet = quietStandardError();
+    int started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     SDL_AudioSpec want = wantedSpec(), have;
-    gAudio.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_ANY_CHANGE);
+    if (started)
+        gAudio.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_ANY_CHANGE);
+    restoreStandardError(quiet);
+    if (!started) return 0;
     if (!gAudio.device || have.freq <= 0 || have.channels == 0) {
         if (gAudio.device) SDL_CloseAudioDevice(gAudio.device);
         gAudio.device = 0;
