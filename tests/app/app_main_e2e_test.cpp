@@ -4,18 +4,11 @@
 #include "tests/support/temp_dir.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace {
-
-// A temporary folder removed with everything in it at the end of its scope.
-struct AppTempDir {
-    std::string path = testTempDir();
-    ~AppTempDir() { std::error_code e; std::filesystem::remove_all(path, e); }
-};
 
 struct RunResult {
     int code;
@@ -39,7 +32,7 @@ const std::string kFolders = "App folder .\nModel folder .\n";
 
 TEST(VelmoraMain, MissingKitDataExitsOne)
 {
-    AppTempDir temp;
+    TestTempDir temp;
     const std::string &dir = temp.path;
     RunResult r = runVelmora(dir, "");
     EXPECT_EQ(r.code, 1);
@@ -53,7 +46,7 @@ TEST(VelmoraMain, MissingKitDataExitsOne)
 
 TEST(VelmoraMain, DeviceOptionPrintsTheMobileLine)
 {
-    AppTempDir temp;
+    TestTempDir temp;
     const std::string &dir = temp.path;
     RunResult r = runVelmora(dir, "-iphone");
     EXPECT_EQ(r.code, 1);
@@ -62,7 +55,7 @@ TEST(VelmoraMain, DeviceOptionPrintsTheMobileLine)
 
 TEST(VelmoraMain, WithKitDataShowsTheWindowUntilEscape)
 {
-    AppTempDir temp;
+    TestTempDir temp;
     const std::string &dir = temp.path;
     ASSERT_EQ(mkdir((dir + "/orvalo").c_str(), 0755), 0);
     ASSERT_TRUE(testWriteFile(dir + "/orvalo/database.tcl",

@@ -2,8 +2,33 @@
 #include "tests/support/temp_dir.h"
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The folders this process made, removed at its normal end. A forked child
+// inherits the list but leaves the folders to the process that made them.
+struct MadeFolders {
+    pid_t owner = getpid();
+    std::vector<std::string> paths;
+    ~MadeFolders()
+    {
+        if (getpid() != owner) return;
+        for (const std::string &path : paths) testRemoveDir(path);
+    }
+};
+
+MadeFolders &madeFolders()
+{
+    static MadeFolders folders;
+    return folders;
+}
+
+} // namespace
 
 std::string testTempDir()
 {
@@ -11,7 +36,17 @@ std::string testTempDir()
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/velmora-test-XXXXXX";
     std::string buffer = pattern;
     char *made = mkdtemp(&buffer[0]);
-    return made ? std::string(made) : std::string();
+    if (!made) return std::string();
+    madeFolders().paths.push_back(made);
+    return made;
+}
+
+bool testRemoveDir(const std::string &path)
+{
+    if (path.empty()) return false;
+    std::error_code error;
+    std::filesystem::remove_all(path, error);
+    return !std::filesystem::exists(path, error);
 }
 
 bool testWriteFile(const std::string &path, const std::string &bytes)
