@@ -1,6 +1,7 @@
 // Scene and fixture helpers of the effect tests; see effects_scene.h.
 #include "tests/effects/effects_scene.h"
 #include "tests/render/render_test_scene.h"
+#include "tests/support/test_tga.h"
 #include "glui/glui_window.h"
 #include <GL/gl.h>
 #include <cstdio>
@@ -50,21 +51,10 @@ Picture pictureFill(int width, int height, int r, int g, int b)
 
 std::string pictureTga(const Picture &p)
 {
-    std::string bytes(18, '\0');
-    bytes[2] = 2;
-    bytes[12] = (char)(p.width & 255);
-    bytes[13] = (char)(p.width >> 8);
-    bytes[14] = (char)(p.height & 255);
-    bytes[15] = (char)(p.height >> 8);
-    bytes[16] = 24;
-    for (int y = p.height - 1; y >= 0; y--)
-        for (int x = 0; x < p.width; x++) {
-            const uint8_t *c = &p.rgb[3 * ((size_t)y * p.width + x)];
-            bytes += (char)c[2];
-            bytes += (char)c[1];
-            bytes += (char)c[0];
-        }
-    return bytes;
+    return testTgaBytes(p.width, p.height, 24, [&p](int x, int y) {
+        const uint8_t *c = &p.rgb[3 * ((size_t)y * p.width + x)];
+        return TestColour{c[0], c[1], c[2]};
+    });
 }
 
 std::string squarePoints(int first, float x0, float y0, float x1, float y1, float z)

@@ -1,7 +1,7 @@
 // The texture registry under Xvfb: loading, colour keying byte by byte,
 // upload, bind, close and their log messages.
 #include "glui/glui_texture.h"
-#include "tests/glui/glui_widget_test_tga.h"
+#include "tests/support/test_tga.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/temp_dir.h"
 #include <GL/gl.h>

@@ -2,31 +2,20 @@
 #include "glui/glui_tga.h"
 #include "script/script.h"
 #include "tests/support/alloc_probe.h"
+#include "tests/support/test_tga.h"
 #include <gtest/gtest.h>
 #include <chrono>
 #include <cstring>
 #include <string>
 
-// Header, image ID and pixel bytes; pixel(x, y) counts y from the top.
+// Header, image ID and pixel bytes; pixel (x, y), y from the top, is red
+// 200 + x, green 100 + y, blue 10 x + y, alpha 0x55.
 static std::string tga(int width, int height, int depth = 24, int idLength = 0, int type = 2)
 {
-    std::string b(18, '\0');
-    b[0] = (char)idLength;
-    b[2] = (char)type;
-    b[12] = (char)(width & 255);
-    b[13] = (char)((width >> 8) & 255);
-    b[14] = (char)(height & 255);
-    b[15] = (char)((height >> 8) & 255);
-    b[16] = (char)depth;
-    b += std::string(idLength, '#');
-    for (int y = height - 1; y >= 0; y--)
-        for (int x = 0; x < width; x++) {
-            b += (char)(10 * x + y); // blue
-            b += (char)(100 + y);    // green
-            b += (char)(200 + x);    // red
-            if (depth == 32) b += (char)0x55;
-        }
-    return b;
+    return testTgaBytes(
+        width, height, depth,
+        [](int x, int y) { return TestColour{(uint8_t)(200 + x), (uint8_t)(100 + y), (uint8_t)(10 * x + y)}; },
+        idLength, type, 0x55, '#');
 }
 
 static void mount(const char *path, const std::string &bytes)

@@ -4,7 +4,7 @@
 #include "glui/glui_texture.h"
 #include "glui/glui_widget.h"
 #include "glui/glui_window.h"
-#include "tests/glui/glui_widget_test_tga.h"
+#include "tests/support/test_tga.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/temp_dir.h"
 #include <GL/gl.h>

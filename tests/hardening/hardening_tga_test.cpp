@@ -6,6 +6,7 @@
 #include "script/script.h"
 #include "tests/support/alloc_probe.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_tga.h"
 #include <gtest/gtest.h>
 #include <cstring>
 #include <string>
@@ -20,15 +21,7 @@ const char *kNotDepth = "TGA image is not 24 or 32 bits per pixel: ";
 // 18-byte header; pixel bytes follow as given.
 std::string header(int type, int width, int height, int depth, int idLength = 0)
 {
-    unsigned char h[18] = {0};
-    h[0] = (unsigned char)idLength;
-    h[2] = (unsigned char)type;
-    h[12] = (unsigned char)(width & 255);
-    h[13] = (unsigned char)((width >> 8) & 255);
-    h[14] = (unsigned char)(height & 255);
-    h[15] = (unsigned char)((height >> 8) & 255);
-    h[16] = (unsigned char)depth;
-    return std::string((const char *)h, 18);
+    return testTgaHeader(width, height, depth, idLength, type);
 }
 
 struct Outcome {

@@ -1,6 +1,7 @@
 // End to end: the built velmora-check over the model fixtures, whole JSON
 // documents compared, exit codes included.
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_tga.h"
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <cstdlib>
@@ -52,13 +53,7 @@ protected:
         for (const char *name : {"panel.mod", "frame.mod", "broken.mod"})
             ASSERT_TRUE(testWriteFile(dir + "/" + name, testReadFile(std::string("fixtures/") + name)));
         // cells.tga: 4 x 4, 24 bits.
-        std::string tga(18, '\0');
-        tga[2] = 2;
-        tga[12] = 4;
-        tga[14] = 4;
-        tga[16] = 24;
-        tga += std::string(48, '\x40');
-        ASSERT_TRUE(testWriteFile(dir + "/cells.tga", tga));
+        ASSERT_TRUE(testWriteFile(dir + "/cells.tga", testTgaSolid(4, 4, TestColour{0x40, 0x40, 0x40})));
     }
     void TearDown() override
     {

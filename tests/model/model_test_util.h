@@ -2,40 +2,21 @@
 #pragma once
 #include "model/model.h"
 #include "script/script.h"
+#include "tests/support/test_tga.h"
 #include <cstdint>
 #include <functional>
 #include <string>
 
-struct Rgb { uint8_t r, g, b; };
+using Rgb = TestColour;
 
-// TGA file bytes: pixel(x, y) with y from the top; rows are stored bottom first.
+// TGA file bytes (the suite's encoder): pixel(x, y) with y from the top.
 inline std::string tgaBytes(int width, int height, const std::function<Rgb(int, int)> &pixel,
                             int depth = 24, int idLength = 0, int type = 2)
 {
-    std::string bytes(18, '\0');
-    bytes[0] = (char)idLength;
-    bytes[2] = (char)type;
-    bytes[12] = (char)(width & 255);
-    bytes[13] = (char)((width >> 8) & 255);
-    bytes[14] = (char)(height & 255);
-    bytes[15] = (char)((height >> 8) & 255);
-    bytes[16] = (char)depth;
-    bytes += std::string(idLength, 'I');
-    for (int y = height - 1; y >= 0; y--)
-        for (int x = 0; x < width; x++) {
-            Rgb c = pixel(x, y);
-            bytes += (char)c.b;
-            bytes += (char)c.g;
-            bytes += (char)c.r;
-            if (depth == 32) bytes += (char)0x80;
-        }
-    return bytes;
+    return testTgaBytes(width, height, depth, pixel, idLength, type);
 }
 
-inline std::string tgaSolid(int width, int height, Rgb c)
-{
-    return tgaBytes(width, height, [c](int, int) { return c; });
-}
+inline std::string tgaSolid(int width, int height, Rgb c) { return testTgaSolid(width, height, c); }
 
 inline void mount(const std::string &path, const std::string &bytes)
 {

@@ -3,20 +3,13 @@
 // are counted by the batch entries they store in the fill frame.
 #include "tests/render/render_test_scene.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_tga.h"
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <string>
 
 // A 2 x 2 uncompressed true-colour TGA.
-static std::string tga()
-{
-    std::string h(18, '\0');
-    h[2] = 2;
-    h[12] = 2;
-    h[14] = 2;
-    h[16] = 24;
-    return h + std::string(12, '\x80');
-}
+static std::string tga() { return testTgaSolid(2, 2, TestColour{0x80, 0x80, 0x80}); }
 
 static const char *square =
     "points\n1 -50 -50 0\n2 -50 50 0\n3 50 -50 0\n4 50 50 0\n"
