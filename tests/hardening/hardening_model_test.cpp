@@ -4,6 +4,7 @@
 // would load millions of files.
 #include "model/model.h"
 #include "script/script.h"
+#include "tests/model/model_test_util.h"
 #include <gtest/gtest.h>
 #include <climits>
 #include <csignal>
@@ -18,27 +19,13 @@ namespace {
 
 const char *kQuad = "points\n1 0 0 0\n2 1 0 0\n3 1 1 0\n4 0 1 0\nlayer body 1 1 1 singlesided\n";
 
-void mount(const std::string &path, const std::string &text)
-{
-    ASSERT_EQ(1, fileMountMemory(path.c_str(), text.data(), (long)text.size())) << path;
-}
-
 Model *load(const std::string &text, const std::string &path = "hm/case.mod")
 {
     mount(path, text);
     return modelLoad(path.c_str(), nullptr);
 }
 
-std::string lastError()
-{
-    const char *e = modelLastError();
-    return e ? e : "(null)";
-}
-
-std::string at(const std::string &message, int line, const std::string &file = "hm/case.mod")
-{
-    return message + " (file: " + file + ", line: " + std::to_string(line) + ")";
-}
+const char *kCase = "hm/case.mod";
 
 int polygonCount(Model *model, const char *layer = "body")
 {
@@ -154,7 +141,7 @@ TEST_F(HardeningModel, ShortPolygonsAndLines)
         Model *m = load(text);
         if (c.shapes < 0) {
             EXPECT_EQ(nullptr, m) << c.line;
-            EXPECT_EQ(at(c.error, 8), lastError()) << c.line;
+            EXPECT_EQ(at(c.error, kCase, 8), lastError()) << c.line;
             continue;
         }
         ASSERT_NE(nullptr, m) << c.line << ": " << lastError();
@@ -194,7 +181,7 @@ TEST_F(HardeningModel, LinesOfThreeHundredTokens)
     // the matrix form with the joint "1" and loads without its missing file.
     m = load(points + "colors\n" + colour + "\n");
     EXPECT_EQ(nullptr, m);
-    EXPECT_EQ(at("Bad color definition", 303), lastError());
+    EXPECT_EQ(at("Bad color definition", kCase, 303), lastError());
     m = load(points + child + "\n");
     ASSERT_NE(nullptr, m) << lastError();
     EXPECT_EQ(0, tableCount(&m->children)); // k.mod does not exist: dropped
@@ -213,7 +200,7 @@ TEST_F(HardeningModel, NamesAroundTheFieldSize)
         if (m) {
             EXPECT_NE(nullptr, modelFindLayer(m, name.c_str())) << tag;
         } else {
-            EXPECT_EQ(at("Bad layer definition", 1), lastError()) << tag;
+            EXPECT_EQ(at("Bad layer definition", kCase, 1), lastError()) << tag;
         }
         modelFree(m);
         // Joint names and parents.
@@ -244,7 +231,7 @@ TEST_F(HardeningModel, NamesAroundTheFieldSize)
         // missing here), a longer one is refused.
         m = load(std::string(kQuad) + "triangles\n1 1 2 3 4\nimage 1 " + name + " smooth x y\n");
         EXPECT_EQ(nullptr, m) << tag;
-        EXPECT_EQ(fits ? at("cannot open TGA file: hm/" + name, 9) : at("Bad image definition", 9),
+        EXPECT_EQ(fits ? at("cannot open TGA file: hm/" + name, kCase, 9) : at("Bad image definition", kCase, 9),
                   lastError()) << tag;
         // Shader files: the stored names stay terminated.
         m = load(std::string(kQuad) + "shader pixel " + name + "\n");

@@ -3,6 +3,7 @@
 #include "model/model.h"
 #include "script/script.h"
 #include "tests/support/test_tga.h"
+#include <gtest/gtest.h>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -20,7 +21,7 @@ inline std::string tgaSolid(int width, int height, Rgb c) { return testTgaSolid(
 
 inline void mount(const std::string &path, const std::string &bytes)
 {
-    fileMountMemory(path.c_str(), bytes.data(), (long)bytes.size());
+    ASSERT_EQ(1, fileMountMemory(path.c_str(), bytes.data(), (long)bytes.size())) << path;
 }
 
 // Mounts text at path and loads it.
@@ -31,12 +32,14 @@ inline Model *loadText(const std::string &path, const std::string &text,
     return modelLoad(path.c_str(), folder);
 }
 
+// The model reader's last error, "(null)" for none.
 inline std::string lastError()
 {
     const char *e = modelLastError();
     return e ? e : "(null)";
 }
 
+// The reader's error text for a message at a line of a file.
 inline std::string at(const std::string &message, const std::string &file, int line)
 {
     return message + " (file: " + file + ", line: " + std::to_string(line) + ")";
