@@ -19,13 +19,15 @@ void gluiCopyString(const char *source, char *dest)
     memmove(dest, source, strlen(source) + 1);
 }
 
-void gluiCopyStringN(const char *source, char *dest, int size)
+int gluiCopyStringN(const char *source, char *dest, int size)
 {
-    if (!dest || size <= 0) return;
-    if (!source) { dest[0] = '\0'; return; }
+    if (!dest || size <= 0) return 0;
+    if (!source) source = "";
     size_t n = strnlen(source, (size_t)size - 1);
+    int fits = source[n] == '\0';
     memmove(dest, source, n);
     dest[n] = '\0';
+    return fits;
 }
 
 char *gluiLowerString(char *text)

@@ -12,7 +12,9 @@ int gluiRandomNext();
 char *gluiDupString(const char *text);
 // Copies source and its terminator into dest (empty for a null source).
 void gluiCopyString(const char *source, char *dest);
-// Bounded copy: at most size - 1 bytes and a terminator; cuts what is longer.
-void gluiCopyStringN(const char *source, char *dest, int size);
+// Bounded copy: at most size - 1 bytes and a terminator; cuts what is longer
+// (a null source copies as empty). 1 when the whole text fit, 0 when it was
+// cut or size is below 1.
+int gluiCopyStringN(const char *source, char *dest, int size);
 // ASCII A-Z to lower case in place; answers the text, null for null.
 char *gluiLowerString(char *text);

@@ -1,6 +1,7 @@
 // Shared state and helpers of the model reader's files; only model/ includes it.
 #pragma once
 #include "model/model.h"
+#include "glui/glui_util.h"
 
 // Reader state of one file being read; all zero when reading starts.
 struct ModelReader {
@@ -66,8 +67,6 @@ int modelAxisCode(const char *word);
 int modelLowByte(float value);
 // Clamped to 0..1; not a number gives 0.
 float modelClampUnit(float value);
-// Bounded copy; answers 0 when the text did not fit (dest still terminated).
-int modelCopyName(char *dest, const char *source, int size);
 
 // modelFindPoint through a small cache of recent lookups (meshes name each
 // point several times in nearby lines); valid while the points do not move.

@@ -13,20 +13,6 @@ ModelState modelState;
 
 // ---- [SECTION] small helpers ------------------------------------------------------
 
-int modelCopyName(char *dest, const char *source, int size)
-{
-    if (!dest || size <= 0) return 0;
-    if (!source) source = "";
-    size_t n = strlen(source);
-    if (n >= (size_t)size) {
-        memcpy(dest, source, (size_t)size - 1);
-        dest[size - 1] = 0;
-        return 0;
-    }
-    memcpy(dest, source, n + 1);
-    return 1;
-}
-
 int modelAxisCode(const char *word)
 {
     static const char *const words[] = {"x", "y", "z", "-x", "-y", "-z"};
@@ -95,14 +81,14 @@ void modelDeriveName(const char *path, char *out, int size)
     char copy[DERIVE_PATH_MAX + 1];
     memcpy(copy, path, length + 1);
     if (length <= 4) {
-        modelCopyName(out, copy, size);
+        gluiCopyStringN(copy, out, size);
         return;
     }
     if (copy[length - 4] == '.') copy[length - 4] = 0;
     const char *start = copy;
     for (const char *c = copy; *c; c++)
         if (isSeparator(*c)) start = c + 1;
-    modelCopyName(out, start, size);
+    gluiCopyStringN(start, out, size);
     for (char *c = out; *c; c++)
         if (*c >= 'A' && *c <= 'Z') *c = (char)(*c - 'A' + 'a');
 }
@@ -224,7 +210,7 @@ Model *modelLoadFile(const char *path, Model *parent, const char *folder)
         return nullptr;
     }
     modelDeriveName(path, model->name, sizeof model->name);
-    int folderFits = folder ? modelCopyName(model->folder, folder, sizeof model->folder)
+    int folderFits = folder ? gluiCopyStringN(folder, model->folder, sizeof model->folder)
                             : modelDeriveFolder(path, model->folder, sizeof model->folder);
     if (!folderFits) {
         char message[1200];

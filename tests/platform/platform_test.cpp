@@ -44,8 +44,14 @@ TEST(Text, CopyDupAndLower)
     EXPECT_STREQ("", buf);
     gluiCopyString("abc", buf);
     EXPECT_STREQ("abc", buf);
-    gluiCopyStringN("abcdefghij", buf, sizeof buf);
+    EXPECT_EQ(0, gluiCopyStringN("abcdefghij", buf, sizeof buf)); // cut to fit
     EXPECT_STREQ("abcdefg", buf);
+    EXPECT_EQ(1, gluiCopyStringN("abcdefg", buf, sizeof buf));     // exactly fits
+    EXPECT_STREQ("abcdefg", buf);
+    EXPECT_EQ(1, gluiCopyStringN(nullptr, buf, sizeof buf));
+    EXPECT_STREQ("", buf);
+    EXPECT_EQ(0, gluiCopyStringN("a", buf, 0));
+    EXPECT_EQ(0, gluiCopyStringN("a", nullptr, 4));
     char mixed[] = "MiXeD-9_Z";
     EXPECT_STREQ("mixed-9_z", gluiLowerString(mixed));
     EXPECT_EQ(nullptr, gluiLowerString(nullptr));
