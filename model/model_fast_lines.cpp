@@ -57,7 +57,8 @@ FastLines *fastLinesCreate(ModelReader *reader, char commentChar)
     FastLines *fast = new (std::nothrow) FastLines();
     if (!fast) return nullptr;
     fast->size = (size_t)chunkBytes;
-    fast->buffer = (char *)malloc(fast->size);
+    // Eight bytes of room behind the end for the digit reads.
+    fast->buffer = (char *)calloc(fast->size + 8, 1);
     if (!fast->buffer) {
         delete fast;
         return nullptr;
@@ -87,7 +88,57 @@ static const double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1
                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-static inline bool isDigit(char c) { return (unsigned char)(c - '0') < 10; }
+static const uint64_t powersOfTenInt[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// The run of decimal digits at p (at most 8 and at most limit of them) and
+// its value. Reads 8 bytes at p: the buffer has room behind its end.
+static inline int digitRun(const char *p, long limit, uint64_t *value)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    uint64_t w;
+    memcpy(&w, p, sizeof w);
+    // A byte is a digit when its high nibble is 3 both as it is and plus 6.
+    // A carry out of a byte that is no digit only spoils the bytes after it.
+    const uint64_t high = 0xF0F0F0F0F0F0F0F0ull, threes = 0x3030303030303030ull;
+    uint64_t other = ((w & high) ^ threes) | (((w + 0x0606060606060606ull) & high) ^ threes);
+    long n = other ? __builtin_ctzll(other) >> 3 : 8;
+    if (n > limit) n = limit;
+    if (n <= 0) {
+        *value = 0;
+        return 0;
+    }
+    // Digit values, the first digit in the lowest byte; then the digits are
+    // moved up so that zeros lead, and combined in three multiplications.
+    uint64_t d = w - threes;
+    if (n < 8) d = (d & ((1ull << (8 * n)) - 1)) << (8 * (8 - n));
+    d = d * 10 + (d >> 8);
+    d = (((d & 0x000000FF000000FFull) * 0x000F424000000064ull) +
+         (((d >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >> 32;
+    *value = (uint32_t)d;
+    return (int)n;
+#else
+    uint64_t v = 0;
+    int n = 0;
+    while (n < 8 && n < limit && p[n] >= '0' && p[n] <= '9') v = v * 10 + (uint64_t)(p[n++] - '0');
+    *value = v;
+    return n;
+#endif
+}
+
+// Reads the digits at p into *mantissa (which wraps past 19 digits; then
+// only from_chars' value is used); answers how many there were.
+static inline long digits(const char *&p, const char *end, uint64_t *mantissa)
+{
+    long count = 0;
+    for (;;) {
+        uint64_t v;
+        int n = digitRun(p, end - p, &v);
+        *mantissa = *mantissa * powersOfTenInt[n] + v;
+        p += n;
+        count += n;
+        if (n < 8) return count;
+    }
+}
 
 // Reads one plain number token at p (ending at a blank or at end); answers
 // the position after it, or null when the token is anything else.
@@ -96,16 +147,11 @@ static const char *fastNumber(const char *p, const char *end, FastToken *token)
     const char *start = p;
     int negative = *p == '-';
     p += negative;
-    // The digits, before and after a dot, make one mantissa; past 19 digits
-    // it wraps, but then only from_chars' value is used.
     uint64_t mantissa = 0;
-    const char *digits = p;
-    while (p < end && isDigit(*p)) mantissa = mantissa * 10 + (uint64_t)(*p++ - '0');
-    long whole = p - digits, fraction = -1;
+    long whole = digits(p, end, &mantissa), fraction = -1;
     if (p < end && *p == '.') {
-        const char *after = ++p;
-        while (p < end && isDigit(*p)) mantissa = mantissa * 10 + (uint64_t)(*p++ - '0');
-        fraction = p - after;
+        p++;
+        fraction = digits(p, end, &mantissa);
     }
     if (p < end && *p != ' ' && *p != '\t') return nullptr; // a word, a second dot, ...
     long count = whole + (fraction > 0 ? fraction : 0);
