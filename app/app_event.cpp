@@ -4,7 +4,7 @@
 // full screen; a resize rebuilds the current screen; display and idle
 // events draw a frame. Also the callback of the view-state buttons.
 #include "app/app.h"
-#include "glui/glui_util.h"
+#include "platform/platform_util.h"
 #include "glui/glui_widget.h"
 #include "glui/glui_window.h"
 #include <cstdio>

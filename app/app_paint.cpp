@@ -2,7 +2,7 @@
 // of pictures from the kit's "textures" and "bonus" folders, and the copy
 // of a chosen picture over the model's own, confined to the kit folder.
 #include "app/app.h"
-#include "glui/glui_util.h"
+#include "platform/platform_util.h"
 #include "glui/glui_widget.h"
 #include "platform/platform.h"
 #include "script/script.h"

@@ -3,7 +3,7 @@
 // says, with the arrow cross at its centre), dragged home axis by axis, and
 // fixed in place with its progress saved.
 #include "app/app.h"
-#include "glui/glui_util.h"
+#include "platform/platform_util.h"
 #include "glui/glui_widget.h"
 #include <cstdio>
 

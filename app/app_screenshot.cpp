@@ -4,7 +4,7 @@
 // then ends.
 #include "app/app.h"
 #include "app/app_program.h"
-#include "glui/glui_util.h"
+#include "platform/platform_util.h"
 #include "glui/glui_widget.h"
 #include "glui/glui_window.h"
 #include <GL/gl.h>

@@ -2,7 +2,7 @@
 // file. Accepted images are compared pixel by pixel with a reference
 // decoding made here; refused ones must carry one of the reader's messages.
 #include "fuzz/fuzz_files.h"
-#include "glui/glui_tga.h"
+#include "image/image_tga.h"
 #include "script/script.h"
 #include <cstring>
 #include <string>

@@ -3,7 +3,7 @@
 #include "glui/glui_widget_local.h"
 #include "glui/glui_texture.h"
 #include "glui/glui_text.h"
-#include "glui/glui_util.h"
+#include "platform/platform_util.h"
 #include <GL/gl.h>
 
 // ---- fly-in steps ---------------------------------------------------------------

@@ -1,7 +1,7 @@
 // Font slots and the current text state; drawing and measuring text with
 // FTGL texture fonts.
 #include "glui/glui_text.h"
-#include "glui/glui_util.h"
+#include "platform/platform_util.h"
 #include <FTGL/ftgl.h>
 #include <GL/gl.h>
 #include <cstring>

@@ -1,6 +1,6 @@
 // Font file lookup: a path, else a family name resolved by fontconfig.
 #include "glui/glui_text.h"
-#include "glui/glui_util.h"
+#include "platform/platform_util.h"
 #include <fontconfig/fontconfig.h>
 #include <cstring>
 #include <sys/stat.h>

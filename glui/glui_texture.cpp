@@ -2,7 +2,7 @@
 // pixels, colour-keyed RGBA copies, upload and bind. Errors go to the
 // toolkit's message log.
 #include "glui/glui_texture.h"
-#include "glui/glui_tga.h"
+#include "image/image_tga.h"
 #include "core/core.h"
 #include <GL/gl.h>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The toolkit's message log: nine slots, newest first, where the texture
 // registry records its errors.
 #include "glui/glui_texture.h"
-#include "glui/glui_util.h"
+#include "platform/platform_util.h"
 #include <cstring>
 
 static char messages[GLUI_MESSAGE_SLOTS][GLUI_MESSAGE_MAX + 1];

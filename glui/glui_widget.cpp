@@ -3,7 +3,7 @@
 // registry, so the logic runs in tests without a window.
 #include "glui/glui_widget_local.h"
 #include "glui/glui_texture.h"
-#include "glui/glui_util.h"
+#include "platform/platform_util.h"
 #include <cstdlib>
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // Reader of actions.tcl (the play-mode actions and their moves) and the
 // delay rescaling done once all kit scripts are read.
 #include "kit/kit.h"
-#include "glui/glui_util.h"
+#include "platform/platform_util.h"
 #include "script/script.h"
 #include <cmath>
 #include <cstdlib>

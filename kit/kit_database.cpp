@@ -1,6 +1,6 @@
 // Readers of database.tcl (the parts tree) and custom.tcl (read, unused).
 #include "kit/kit.h"
-#include "glui/glui_util.h"
+#include "platform/platform_util.h"
 #include "script/script.h"
 #include <cstdlib>
 #include <cstring>

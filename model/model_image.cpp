@@ -1,7 +1,7 @@
 // The model image cache (one counted entry per picture file in use) and the
 // pixel preparations: normal maps, colour keying, alpha images, face turns.
 #include "model/model_local.h"
-#include "glui/glui_tga.h"
+#include "image/image_tga.h"
 #include <cmath>
 #include <cstdlib>
 #include <cstring>

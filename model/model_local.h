@@ -1,7 +1,7 @@
 // Shared state and helpers of the model reader's files; only model/ includes it.
 #pragma once
 #include "model/model.h"
-#include "glui/glui_util.h"
+#include "platform/platform_util.h"
 
 // Reader state of one file being read; all zero when reading starts.
 struct ModelReader {

@@ -4,7 +4,7 @@
 // picture name or planted link in a kit making a write leave its folder.
 #include "app/app.h"
 #include "glui/glui_texture.h"
-#include "glui/glui_util.h"
+#include "platform/platform_util.h"
 #include "glui/glui_widget.h"
 #include "tests/platform/tree_snapshot.h"
 #include "tests/support/gl_window.h"

@@ -4,7 +4,7 @@
 // the view-state rules of the handler, resizes, the web buttons; and the
 // real program ending on Escape.
 #include "tests/app/app_test_kit.h"
-#include "glui/glui_util.h"
+#include "platform/platform_util.h"
 #include "glui/glui_widget.h"
 #include "glui/glui_window.h"
 #include "platform/platform.h"

@@ -3,7 +3,7 @@
 // scripts, both models of every record, "axis.mod", every picture a model
 // names, kit icons, the splash and the action buttons, and paint pictures.
 #include "tests/data/data_stage_util.h"
-#include "glui/glui_tga.h"
+#include "image/image_tga.h"
 #include "kit/kit.h"
 #include "model/model.h"
 #include "platform/platform.h"

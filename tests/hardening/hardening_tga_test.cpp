@@ -2,7 +2,7 @@
 // holds, impossible sizes, unsupported kinds, truncation; and the smallest
 // images decoded pixel by pixel. Every case goes through the memory decoder,
 // the path reader on a memory-mounted file, and the path reader on disk.
-#include "glui/glui_tga.h"
+#include "image/image_tga.h"
 #include "script/script.h"
 #include "tests/support/alloc_probe.h"
 #include "tests/support/temp_dir.h"

@@ -1,5 +1,5 @@
 // The clock, sleep and shared random source.
-#include "glui/glui_util.h"
+#include "platform/platform_util.h"
 #include "platform/platform.h"
 #include <gtest/gtest.h>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // velmora-icon IN.tga OUT.png: the desktop icon, a TGA picture of the kit
 // written as PNG.
 #include "app/app_program.h"
-#include "glui/glui_tga.h"
+#include "image/image_tga.h"
 #include <cstdio>
 
 int main(int argc, char **argv)

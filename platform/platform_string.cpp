@@ -1,5 +1,5 @@
 // Text helpers used wherever names and paths are copied.
-#include "glui/glui_util.h"
+#include "platform/platform_util.h"
 #include <cstdlib>
 #include <cstring>
 

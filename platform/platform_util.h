@@ -1,5 +1,5 @@
-// Clock, the shared pseudo-random source and text helpers of the toolkit.
-// Nothing here needs a window.
+// Clock, the shared pseudo-random source and text helpers, used by every
+// layer from the file layer up. Nothing here needs a window.
 #pragma once
 
 // Milliseconds (monotonic, from process start plus 1000) as a float.

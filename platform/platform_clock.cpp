@@ -1,5 +1,5 @@
-// The toolkit's clock and the shared pseudo-random source.
-#include "glui/glui_util.h"
+// The program's clock (gluiTime) and the shared pseudo-random source.
+#include "platform/platform_util.h"
 #include "platform/platform.h"
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 // The TGA reader: uncompressed true-colour files (type 2), 24 or 32 bits per
 // pixel, delivered as top-first RGB rows.
-#include "glui/glui_tga.h"
+#include "image/image_tga.h"
 #include "script/script.h"
 #include <cstdio>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // The TGA reader: the supported subset, row order, and every failure.
-#include "glui/glui_tga.h"
+#include "image/image_tga.h"
 #include "script/script.h"
 #include "tests/support/alloc_probe.h"
 #include "tests/support/test_tga.h"
