@@ -380,8 +380,8 @@ void runAgainstReference(const char *name, const std::vector<Op> &ops)
     std::vector<intptr_t> probes;
     for (const Op &op : ops) {
         probes.push_back(op.key);
-        probes.push_back(op.key + 1);
-        probes.push_back(op.key - 1);
+        probes.push_back((intptr_t)((uintptr_t)op.key + 1)); // keys wrap around as the table's do
+        probes.push_back((intptr_t)((uintptr_t)op.key - 1));
     }
     int step = 0;
     for (const Op &op : ops) {
