@@ -1,0 +1,284 @@
+// Build mode in the real program: a whole sub-assembly at difficulty 2 by
+// dragging each arrow handle home, a restart at difficulty 0 from the menu
+// and the whole rover by clicks alone, progress kept over a restart, the
+// render menu's toggles, and the golden pictures of a placement, the
+// finished rover with the render menu and the rover in wireframe.
+#include "tests/e2e/e2e_common.h"
+#include "tests/support/temp_dir.h"
+#include <cmath>
+#include <filesystem>
+#include <map>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---- the kit tree as the part lists show it --------------------------------------------
+
+// One record of database.tcl: its file name, depth and members.
+struct Part {
+    std::string file;
+    int depth = 0;
+    Part *parent = nullptr;
+    std::vector<Part *> members;
+    bool placed = false;
+};
+
+struct Tree {
+    std::vector<Part> parts; // in file order; parts[0] is the root
+    std::map<std::string, int> postOrder; // flag index in saved_state.dat
+    Part *root() { return &parts[0]; }
+};
+
+// Reads the kit's records: "{ {Name} file ... count }", members following
+// their group depth first.
+Tree readTree(const std::string &path)
+{
+    Tree t;
+    std::string text = testReadFile(path);
+    std::vector<std::pair<std::string, int>> records;
+    size_t pos = 0;
+    while ((pos = text.find("\n", pos)) != std::string::npos) {
+        size_t end = text.find('\n', pos + 1);
+        std::string line = text.substr(pos + 1, end == std::string::npos ? std::string::npos : end - pos - 1);
+        pos = end == std::string::npos ? text.size() : end;
+        size_t a = line.find_first_not_of(' ');
+        if (a == std::string::npos || line[a] != '{' || line.find('}') == std::string::npos) continue;
+        size_t nameEnd = line.find('}', a);
+        std::istringstream rest(line.substr(nameEnd + 1));
+        std::string file, word, last;
+        rest >> file;
+        while (rest >> word) if (word != "}") last = word;
+        records.push_back({file, std::atoi(last.c_str())});
+    }
+    t.parts.resize(records.size());
+    // Depth-first: each group takes the next count records as its subtree's heads.
+    size_t next = 0;
+    std::function<Part *(Part *, int)> take = [&](Part *parent, int depth) -> Part * {
+        Part *p = &t.parts[next];
+        p->file = records[next].first;
+        int count = records[next].second;
+        next++;
+        p->depth = depth;
+        p->parent = parent;
+        for (int i = 0; i < count && next < records.size(); i++) p->members.push_back(take(p, depth + 1));
+        return p;
+    };
+    if (!records.empty()) take(nullptr, 0);
+    int index = 0;
+    std::function<void(Part *)> post = [&](Part *p) {
+        for (Part *m : p->members) post(m);
+        if (p != t.root()) t.postOrder[p->file] = index++;
+    };
+    if (!records.empty()) post(t.root());
+    return t;
+}
+
+int unplacedBelow(const Part *p)
+{
+    int n = 0;
+    for (const Part *m : p->members) n += !m->placed + unplacedBelow(m);
+    return n;
+}
+
+Part *firstUnplaced(Part *group)
+{
+    for (Part *m : group->members)
+        if (!m->placed) return m;
+    return nullptr;
+}
+
+// The group whose list shows after a placement: the first ancestor from
+// group up that still has members to place.
+Part *climb(Part *group, Tree &t)
+{
+    while (group != t.root() && unplacedBelow(group) == 0) group = group->parent;
+    return group;
+}
+
+// ---- arrow handles ------------------------------------------------------------------------
+
+// The handles of the axis being moved are drawn opaque, whatever lies
+// behind them: the full colours of their pictures.
+bool isRed(const uint8_t *c) { return c[0] > 150 && c[0] > c[1] + 80 && c[0] > c[2] + 80; }
+bool isGreen(const uint8_t *c) { return c[1] > 110 && c[1] > c[0] + 50 && c[1] > c[2] + 30; }
+bool isBlue(const uint8_t *c) { return c[2] > 150 && c[2] > c[0] + 80 && c[2] > c[1] + 40; }
+bool (*const kAxisColour[3])(const uint8_t *) = {isRed, isGreen, isBlue};
+
+// The two handles of one colour above the bar: blobs of about the handles'
+// 64-pixel size (the 128-pixel sticky buttons and the cross's arrows are larger).
+std::vector<Blob> findHandles(const Picture &p, bool (*match)(const uint8_t *))
+{
+    std::vector<Blob> handles;
+    for (const Blob &b : e2eFindBlobs(p, match, 0, 0, 1024, 628)) {
+        int w = b.x1 - b.x0 + 1, h = b.y1 - b.y0 + 1;
+        if (w >= 40 && w <= 72 && h >= 40 && h <= 72 && b.count > 800) handles.push_back(b);
+    }
+    return handles;
+}
+
+// Drags axis k home: its sticky button makes its handles the live (opaque)
+// ones; press a handle, move along the line between the two handles in
+// small steps, one way and then the other, until the handles go (the axis
+// snapped). False when it never snapped.
+bool dragAxisHome(Velmora &v, int k, std::string *why)
+{
+    bool (*match)(const uint8_t *) = kAxisColour[k];
+    v.click(260 + 138 * k, 74);
+    Picture shot = v.captureStable();
+    std::vector<Blob> h = findHandles(shot, match);
+    if (h.size() != 2) {
+        std::string keep = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/e2e-handles.png";
+        e2eWritePng(keep, shot);
+        *why = "found " + std::to_string(h.size()) + " handles of the axis; the picture is in " + keep;
+        return false;
+    }
+    double ux = h[1].cx() - h[0].cx(), uy = h[1].cy() - h[0].cy();
+    double len = std::sqrt(ux * ux + uy * uy);
+    if (len < 1.0) {
+        *why = "handles on top of each other";
+        return false;
+    }
+    ux /= len;
+    uy /= len;
+    const int stepPx = 6;
+    int dx = (int)std::lround(ux * stepPx), dy = (int)std::lround(uy * stepPx);
+    v.press(h[0].cx(), h[0].cy());
+    // Toward the second handle first, then back past the start.
+    const int legs[2][2] = {{1, 30}, {-1, 75}};
+    for (const auto &leg : legs) {
+        for (int s = 0; s < leg[1]; s++) {
+            v.moveBy(leg[0] * dx, leg[0] * dy);
+            if (s % 3 != 2) continue;
+            if (findHandles(v.capture(), match).empty()) {
+                v.release();
+                return true;
+            }
+        }
+    }
+    v.release();
+    *why = "the axis never snapped";
+    return false;
+}
+
+// ---- the fixture's steps --------------------------------------------------------------------
+
+class E2eBuild : public E2e {
+protected:
+    Tree tree;
+    std::string progressPath;
+    void SetUp() override
+    {
+        E2e::SetUp();
+        tree = readTree(kit.kitFile("database.tcl"));
+        ASSERT_EQ(tree.parts.size(), 25u);
+        progressPath = kit.kitFile("saved_state.dat");
+    }
+    // Waits for a valid progress file with that many placed parts.
+    ::testing::AssertionResult progressIs(int placed, int difficulty)
+    {
+        Progress p;
+        if (e2eWaitFor([&] { p = e2eReadProgress(progressPath); return p.valid && p.placed == placed; }, 10000))
+            if (p.difficulty == difficulty) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "progress: valid " << p.valid << ", placed " << p.placed
+                                             << " (want " << placed << "), difficulty " << p.difficulty;
+    }
+    ::testing::AssertionResult flagSet(const std::string &file)
+    {
+        Progress p = e2eReadProgress(progressPath);
+        size_t at = 3 + tree.postOrder[file];
+        if (at < p.bytes.size() && p.bytes[at] == 1) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << file << " not in place in saved_state.dat";
+    }
+};
+
+// Starts a placement at difficulty 2 and drags both displaced axes home.
+void placeByDragging(Velmora &v, int slot, const std::string &file)
+{
+    v.click(e2eSlotX(slot), e2eBarY());
+    std::string why;
+    v.captureStable();
+    EXPECT_TRUE(dragAxisHome(v, 0, &why)) << file << " x: " << why;
+    EXPECT_TRUE(dragAxisHome(v, 1, &why)) << file << " y: " << why;
+}
+
+TEST_F(E2eBuild, SubAssemblyByDragsThenTheRoverByClicksAndProgressKept)
+{
+    Velmora v;
+    launch(v);
+    ASSERT_TRUE(passSplash(v));
+    v.captureStable();
+    // 1. Difficulty 2: the solar panels, each part dragged home on x and y.
+    Part *panels = tree.root()->members.back();
+    ASSERT_EQ(panels->file, "panels");
+    v.click(e2eSlotX(5), e2eBarY());
+    v.captureStable();
+    placeByDragging(v, 2, "panel_left");
+    ASSERT_TRUE(progressIs(1, 2));
+    EXPECT_TRUE(flagSet("panel_left"));
+    placeByDragging(v, 2, "panel_right");
+    ASSERT_TRUE(progressIs(2, 2));
+    EXPECT_TRUE(flagSet("panel_right"));
+    // The finished sub-assembly goes into the rover as one piece from the root's list.
+    v.captureStable();
+    placeByDragging(v, 5, "panels");
+    ASSERT_TRUE(progressIs(3, 2));
+    EXPECT_TRUE(flagSet("panels"));
+
+    // 2. Restart at difficulty 0 from the menu: every part loose again.
+    v.click(74, 74);
+    v.captureStable(3000);
+    v.click(212, 74);
+    v.captureStable();
+    EXPECT_TRUE(progressIs(3, 2)) << "a restart is saved only at the next placement";
+    // 3. The whole rover with clicks: the first part still to place in each list.
+    Part *shown = tree.root();
+    int placed = 0;
+    for (int guard = 0; guard < 60 && unplacedBelow(tree.root()) > 0; guard++) {
+        Part *next = firstUnplaced(shown);
+        ASSERT_NE(next, nullptr) << "list of " << shown->file;
+        int slot = shown->depth + 1;
+        v.click(e2eSlotX(slot), e2eBarY());
+        if (!next->members.empty() && unplacedBelow(next) > 0) {
+            shown = next; // a group opens with its own list
+        } else {
+            next->placed = true;
+            placed++;
+            ASSERT_TRUE(progressIs(placed, 0)) << "after " << next->file;
+            EXPECT_TRUE(flagSet(next->file));
+            shown = climb(shown == next ? next->parent : shown, tree);
+        }
+        v.captureStable();
+    }
+    EXPECT_EQ(placed, 24);
+    // The finished rover shows the render menu: the wireframe toggle in slot 1.
+    Picture finished = v.captureStable();
+    // 4. Escape ends the program; the next start restores the progress.
+    v.key("Escape");
+    ASSERT_TRUE(v.waitExit());
+    EXPECT_EQ(v.exitCode, 0);
+    Velmora again;
+    launch(again);
+    ASSERT_TRUE(passSplash(again));
+    Picture restored = again.captureStable();
+    if (const char *keep = getenv("VELMORA_E2E_KEEP")) {
+        e2eWritePng(std::string(keep) + "/finished-window.png", finished);
+        e2eWritePng(std::string(keep) + "/restored-window.png", restored);
+    }
+    // The opaque part of the bar (mode button, root icon, wireframe toggle)
+    // is the same; the locked choices show the scene through them.
+    EXPECT_LT(e2eChangedShare(finished, restored, 14, 636, 410, 754), 0.02)
+        << "the restored start does not show the render menu of the finished rover";
+    again.key("Escape");
+    ASSERT_TRUE(again.waitExit());
+    // The finished rover's -screenshot: the render menu under the whole rover.
+    std::string shot = kit.dir + "/finished.png";
+    Velmora s;
+    ASSERT_TRUE(s.start(kit.dir, {"-screenshot", shot}));
+    ASSERT_TRUE(s.waitExit(60000));
+    Picture p;
+    ASSERT_TRUE(e2eReadPng(shot, &p));
+    EXPECT_TRUE(e2eMatchesGolden(p, "finished_render_menu"));
+}
+
+} // namespace

@@ -1,0 +1,51 @@
+// Shared pieces of the end-to-end tests: the fixture with its own display
+// and kit copy, the splash and bar checks, golden pictures.
+#pragma once
+#include "tests/e2e/e2e_driver.h"
+#include <gtest/gtest.h>
+#include <string>
+
+class E2e : public ::testing::Test {
+protected:
+    E2eDisplay display;
+    E2eKit kit;
+    void SetUp() override
+    {
+        ASSERT_TRUE(display.start()) << "no Xvfb";
+        ASSERT_TRUE(kit.make()) << "no staged kit at " E2E_STAGE_DIR;
+    }
+    // Starts velmora -window in the kit copy and waits for its window.
+    void launch(Velmora &v, std::vector<std::string> args = {"-window"})
+    {
+        ASSERT_TRUE(v.start(kit.dir, args));
+        ASSERT_TRUE(v.waitWindow()) << v.out() << v.err();
+    }
+};
+
+// Pixels of the blue "start" button in its corner of the splash.
+inline long startButtonPixels(const Picture &p)
+{
+    long n = 0;
+    if (p.rgb.empty()) return 0;
+    for (int y = 640; y < 748; y++)
+        for (int x = 20; x < 128; x++) {
+            const uint8_t *c = p.at(x, y);
+            n += c[2] > c[0] + 80 && c[2] > c[1] + 30;
+        }
+    return n;
+}
+
+// Waits for the splash's start button, clicks it and waits for the main
+// screen's bar: its mode button where the start button was, over the grey.
+inline ::testing::AssertionResult passSplash(Velmora &v)
+{
+    Picture shot;
+    if (!e2eWaitFor([&] { shot = v.capture(); return startButtonPixels(shot) > 3000; }, 20000, 100))
+        return ::testing::AssertionFailure() << "no start button on the splash";
+    v.click(74, 694);
+    return ::testing::AssertionSuccess();
+}
+
+// Compares a picture with golden/NAME.png: per channel tolerance 3, at most
+// 0.5% of the pixels differing. VELMORA_UPDATE_GOLDEN=1 rewrites the reference.
+::testing::AssertionResult e2eMatchesGolden(const Picture &p, const std::string &name);

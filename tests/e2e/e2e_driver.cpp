@@ -1,0 +1,369 @@
+// The end-to-end driver; see e2e_driver.h.
+#include "tests/e2e/e2e_driver.h"
+#include "tests/support/temp_dir.h"
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <png.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+// ---- [SECTION] pictures -----------------------------------------------------------
+
+bool e2eReadPng(const std::string &path, Picture *out)
+{
+    png_image image;
+    memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    image.format = PNG_FORMAT_RGB;
+    out->rgb.assign(PNG_IMAGE_SIZE(image), 0);
+    out->width = (int)image.width;
+    out->height = (int)image.height;
+    return png_image_finish_read(&image, nullptr, out->rgb.data(), 0, nullptr) != 0;
+}
+
+bool e2eWritePng(const std::string &path, const Picture &picture)
+{
+    png_image image;
+    memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = (png_uint_32)picture.width;
+    image.height = (png_uint_32)picture.height;
+    image.format = PNG_FORMAT_RGB;
+    return png_image_write_to_file(&image, path.c_str(), 0, picture.rgb.data(), 0, nullptr) != 0;
+}
+
+long e2eDifferingPixels(const Picture &a, const Picture &b, int tolerance)
+{
+    if (a.width != b.width || a.height != b.height) return -1;
+    long n = 0;
+    for (size_t i = 0; i + 2 < a.rgb.size(); i += 3) {
+        for (int c = 0; c < 3; c++) {
+            if (abs((int)a.rgb[i + c] - (int)b.rgb[i + c]) > tolerance) {
+                n++;
+                break;
+            }
+        }
+    }
+    return n;
+}
+
+double e2eChangedShare(const Picture &a, const Picture &b, int x0, int y0, int x1, int y1)
+{
+    if (a.width != b.width || a.height != b.height || a.rgb.empty()) return -1.0;
+    long changed = 0, all = 0;
+    for (int y = y0; y < y1 && y < a.height; y++) {
+        for (int x = x0; x < x1 && x < a.width; x++) {
+            const uint8_t *p = a.at(x, y), *q = b.at(x, y);
+            all++;
+            for (int c = 0; c < 3; c++) {
+                if (abs((int)p[c] - (int)q[c]) > 3) {
+                    changed++;
+                    break;
+                }
+            }
+        }
+    }
+    return all ? (double)changed / (double)all : 0.0;
+}
+
+std::vector<Blob> e2eFindBlobs(const Picture &p, const std::function<bool(const uint8_t *)> &match,
+                               int x0, int y0, int x1, int y1)
+{
+    std::vector<Blob> blobs;
+    if (p.rgb.empty()) return blobs;
+    x1 = std::min(x1, p.width);
+    y1 = std::min(y1, p.height);
+    std::vector<uint8_t> seen((size_t)p.width * p.height, 0);
+    std::vector<std::pair<int, int>> stack;
+    for (int y = y0; y < y1; y++) {
+        for (int x = x0; x < x1; x++) {
+            if (seen[(size_t)y * p.width + x] || !match(p.at(x, y))) continue;
+            Blob b{x, y, x, y, 0};
+            stack.assign(1, {x, y});
+            seen[(size_t)y * p.width + x] = 1;
+            while (!stack.empty()) {
+                auto [cx, cy] = stack.back();
+                stack.pop_back();
+                b.count++;
+                b.x0 = std::min(b.x0, cx);
+                b.x1 = std::max(b.x1, cx);
+                b.y0 = std::min(b.y0, cy);
+                b.y1 = std::max(b.y1, cy);
+                const int nx[4] = {cx + 1, cx - 1, cx, cx}, ny[4] = {cy, cy, cy + 1, cy - 1};
+                for (int k = 0; k < 4; k++) {
+                    if (nx[k] < x0 || nx[k] >= x1 || ny[k] < y0 || ny[k] >= y1) continue;
+                    size_t i = (size_t)ny[k] * p.width + nx[k];
+                    if (seen[i] || !match(p.at(nx[k], ny[k]))) continue;
+                    seen[i] = 1;
+                    stack.push_back({nx[k], ny[k]});
+                }
+            }
+            blobs.push_back(b);
+        }
+    }
+    return blobs;
+}
+
+// ---- [SECTION] commands and waits ---------------------------------------------------
+
+int e2eRun(const std::string &command, std::string *output, int seconds)
+{
+    std::string line = "timeout " + std::to_string(seconds) + " " + command + " 2>/dev/null";
+    FILE *f = popen(line.c_str(), "r");
+    if (!f) return -1;
+    std::string text;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    int status = pclose(f);
+    if (output) *output = text;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool e2eWaitFor(const std::function<bool()> &done, int ms, int pollMs)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (true) {
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(pollMs));
+    }
+}
+
+// ---- [SECTION] display and kit ----------------------------------------------------------
+
+bool E2eDisplay::start()
+{
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 3);
+        int null = open("/dev/null", O_RDWR);
+        dup2(null, 1);
+        dup2(null, 2);
+        execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+               "-noreset", (char *)nullptr);
+        _exit(127);
+    }
+    close(fds[1]);
+    // Xvfb writes its display number once it accepts clients (bounded by a poll).
+    std::string number;
+    char c;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    while (std::chrono::steady_clock::now() < end) {
+        ssize_t n = read(fds[0], &c, 1);
+        if (n == 1 && c == '\n') break;
+        if (n == 1) number += c;
+        else if (n == 0) break;
+        else std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    close(fds[0]);
+    if (number.empty()) return false;
+    name = ":" + number;
+    setenv("DISPLAY", name.c_str(), 1);
+    return true;
+}
+
+void E2eDisplay::stop()
+{
+    if (pid > 0) {
+        ::kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+}
+
+bool E2eKit::make()
+{
+    dir = testTempDir();
+    if (dir.empty()) return false;
+    std::error_code e;
+    for (const char *sub : {"ui", "audio", "orvalo"})
+        fs::copy(std::string(E2E_STAGE_DIR) + "/" + sub, dir + "/" + sub, fs::copy_options::recursive, e);
+    if (e) return false;
+    fs::remove(dir + "/orvalo/saved_state.dat", e);
+    return fs::exists(dir + "/orvalo/database.tcl");
+}
+
+E2eKit::~E2eKit()
+{
+    if (dir.empty()) return;
+    std::error_code e;
+    fs::remove_all(dir, e);
+}
+
+Progress e2eReadProgress(const std::string &path)
+{
+    Progress p;
+    p.exists = fs::exists(path);
+    if (!p.exists) return p;
+    p.bytes = testReadFile(path);
+    p.size = (int)p.bytes.size();
+    if (p.size < 3 || p.bytes[0] != 1) return p;
+    unsigned sum = 0;
+    for (int i = 2; i < p.size; i++) sum += (uint8_t)p.bytes[i];
+    p.valid = (uint8_t)p.bytes[1] == (sum & 0xff);
+    p.difficulty = (uint8_t)p.bytes[2];
+    for (int i = 3; i < p.size; i++) p.placed += p.bytes[i] == 1;
+    return p;
+}
+
+// ---- [SECTION] the program ----------------------------------------------------------------
+
+bool Velmora::start(const std::string &folder, const std::vector<std::string> &args)
+{
+    dir = folder;
+    pid = fork();
+    if (pid == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(126);
+        int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, 1);
+        dup2(err, 2);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::vector<char *> argv;
+        argv.push_back(const_cast<char *>(VELMORA_BIN));
+        for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(VELMORA_BIN, argv.data());
+        _exit(127);
+    }
+    return pid > 0;
+}
+
+bool Velmora::waitWindow(int ms)
+{
+    return e2eWaitFor([&] {
+        std::string id;
+        if (e2eRun("xdotool search --pid " + std::to_string(pid), &id, 5) != 0) return false;
+        window = id.substr(0, id.find('\n'));
+        return !window.empty();
+    }, ms, 100);
+}
+
+bool Velmora::waitExit(int ms)
+{
+    if (pid <= 0) return true;
+    return e2eWaitFor([&] {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) != pid) return false;
+        exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        pid = -1;
+        return true;
+    }, ms, 20);
+}
+
+void Velmora::kill(int signal)
+{
+    if (pid > 0) ::kill(pid, signal);
+}
+
+bool Velmora::running() { return pid > 0 && !waitExit(0); }
+
+std::string Velmora::out() const { return testReadFile(dir + "/out.txt"); }
+std::string Velmora::err() const { return testReadFile(dir + "/err.txt"); }
+
+static std::string at(const std::string &window, int x, int y)
+{
+    return "mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y);
+}
+
+void Velmora::click(int x, int y)
+{
+    e2eRun("xdotool " + at(window, x, y) + " sleep 0.05 click 1");
+}
+
+void Velmora::key(const std::string &name)
+{
+    e2eRun("xdotool key --window " + window + " " + name);
+}
+
+void Velmora::press(int x, int y)
+{
+    e2eRun("xdotool " + at(window, x, y) + " sleep 0.05 mousedown 1 sleep 0.05");
+    lastX = x;
+    lastY = y;
+}
+
+void Velmora::moveBy(int dx, int dy)
+{
+    lastX += dx;
+    lastY += dy;
+    e2eRun("xdotool " + at(window, lastX, lastY) + " sleep 0.04");
+}
+
+void Velmora::release() { e2eRun("xdotool mouseup 1"); }
+
+void Velmora::drag(int x, int y, int dx, int dy, int steps)
+{
+    std::string command = "xdotool " + at(window, x, y) + " sleep 0.05 mousedown 1 sleep 0.05";
+    for (int i = 1; i <= steps; i++) command += " " + at(window, x + dx * i, y + dy * i) + " sleep 0.04";
+    command += " mouseup 1";
+    e2eRun(command, nullptr, 30);
+}
+
+Picture Velmora::capture()
+{
+    Picture p;
+    std::string file = dir + "/capture.png";
+    if (e2eRun("import -window " + window + " " + file) == 0) e2eReadPng(file, &p);
+    return p;
+}
+
+Picture Velmora::captureStable(int ms)
+{
+    Picture last = capture(), now;
+    e2eWaitFor([&] {
+        now = capture();
+        bool same = !now.rgb.empty() && e2eDifferingPixels(now, last, 0) == 0;
+        last = now;
+        return same;
+    }, ms, 60);
+    return last;
+}
+
+Velmora::~Velmora()
+{
+    if (pid > 0) {
+        ::kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+// ---- [SECTION] golden pictures --------------------------------------------------------------
+
+#include "tests/e2e/e2e_common.h"
+
+::testing::AssertionResult e2eMatchesGolden(const Picture &p, const std::string &name)
+{
+    std::string path = std::string(E2E_GOLDEN_DIR) + "/" + name + ".png";
+    const char *update = getenv("VELMORA_UPDATE_GOLDEN");
+    if (update && !strcmp(update, "1")) {
+        fs::create_directories(E2E_GOLDEN_DIR);
+        if (!e2eWritePng(path, p)) return ::testing::AssertionFailure() << "cannot write " << path;
+        return ::testing::AssertionSuccess() << "rewrote " << path;
+    }
+    Picture want;
+    if (!e2eReadPng(path, &want)) return ::testing::AssertionFailure() << "no golden picture " << path;
+    long differing = e2eDifferingPixels(p, want, 3);
+    long cap = (long)want.width * want.height / 200;
+    if (differing < 0) return ::testing::AssertionFailure() << name << ": sizes differ";
+    if (differing > cap) {
+        std::string keep = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/" + name + ".actual.png";
+        e2eWritePng(keep, p);
+        return ::testing::AssertionFailure() << name << ": " << differing << " pixels differ (cap " << cap
+                                             << "); the picture is in " << keep;
+    }
+    return ::testing::AssertionSuccess();
+}

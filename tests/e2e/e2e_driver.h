@@ -1,0 +1,110 @@
+// The end-to-end driver: a private Xvfb per test, a staged copy of the kit,
+// the real velmora started in it, and xdotool input through the X server,
+// as a person's mouse and keys would arrive. Every wait is bounded.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// ---- pictures -----------------------------------------------------------------
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb; // rows top first
+    const uint8_t *at(int x, int y) const { return &rgb[((size_t)y * width + x) * 3]; }
+};
+
+// Reads a PNG as 8-bit RGB; false when it cannot.
+bool e2eReadPng(const std::string &path, Picture *out);
+bool e2eWritePng(const std::string &path, const Picture &picture);
+// Pixels whose channels differ by more than tolerance somewhere.
+long e2eDifferingPixels(const Picture &a, const Picture &b, int tolerance);
+// The share (0..1) of differing pixels inside the box.
+double e2eChangedShare(const Picture &a, const Picture &b, int x0, int y0, int x1, int y1);
+
+// A blob of pixels of one colour class: its box, centre and size.
+struct Blob {
+    int x0, y0, x1, y1;
+    long count;
+    int cx() const { return (x0 + x1) / 2; }
+    int cy() const { return (y0 + y1) / 2; }
+};
+// Connected blobs (4-neighbour) of pixels that match, within the box.
+std::vector<Blob> e2eFindBlobs(const Picture &p, const std::function<bool(const uint8_t *)> &match,
+                               int x0, int y0, int x1, int y1);
+
+// ---- the X server and the kit -------------------------------------------------------
+
+// One Xvfb for this test, its display exported to the processes started.
+struct E2eDisplay {
+    pid_t pid = -1;
+    std::string name;
+    bool start();
+    void stop();
+    ~E2eDisplay() { stop(); }
+};
+
+// A fresh copy of the staged run folder (ui/, audio/, orvalo/) without
+// saved progress; removed at the end. VELMORA_E2E_KEEP=FOLDER keeps
+// the tests' own pictures there for a look.
+struct E2eKit {
+    std::string dir;
+    bool make();
+    std::string kitFile(const std::string &name) const { return dir + "/orvalo/" + name; }
+    ~E2eKit();
+};
+
+// The saved progress: valid (version 1, checksum right) with its
+// difficulty and number of placed flags; valid is false otherwise.
+struct Progress {
+    bool exists = false, valid = false;
+    int difficulty = -1, placed = 0, size = 0;
+    std::string bytes;
+};
+Progress e2eReadProgress(const std::string &path);
+
+// ---- the program --------------------------------------------------------------------
+
+struct Velmora {
+    pid_t pid = -1;
+    std::string dir, window;
+    int exitCode = -1;
+    int lastX = 0, lastY = 0; // pointer while a button is held
+    // Starts velmora in dir with the arguments; output to dir/out.txt, err.txt.
+    bool start(const std::string &folder, const std::vector<std::string> &args);
+    // Waits (at most ms) for the window; false when it never showed.
+    bool waitWindow(int ms = 15000);
+    // Waits (at most ms) for the process to end: true with exitCode set.
+    bool waitExit(int ms = 15000);
+    void kill(int signal);
+    bool running();
+    std::string out() const;
+    std::string err() const;
+    // Input in window coordinates.
+    void click(int x, int y);
+    void key(const std::string &name);
+    // Presses at (x, y), moves in steps of (dx, dy) with a pause after each, releases.
+    void drag(int x, int y, int dx, int dy, int steps);
+    void press(int x, int y);
+    void moveBy(int dx, int dy);
+    void release();
+    // A capture of the window; an empty picture when it failed.
+    Picture capture();
+    // Captures until two in a row are alike (nothing flying or loading),
+    // at most ms; the last capture.
+    Picture captureStable(int ms = 8000);
+    ~Velmora();
+};
+
+// Runs a shell command with a time limit; its exit code (124 on time-out).
+int e2eRun(const std::string &command, std::string *output = nullptr, int seconds = 10);
+// Polls until done() or ms pass; true when done.
+bool e2eWaitFor(const std::function<bool()> &done, int ms, int pollMs = 50);
+
+// ---- layout of the main screen at 1024 x 768 -------------------------------------------
+
+// Centre of slot i of the bottom bar (slot 0 right of the mode button).
+inline int e2eSlotX(int i) { return 148 + 64 + 138 * i; }
+inline int e2eBarY() { return 630 + 64; }
