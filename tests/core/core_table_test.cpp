@@ -490,7 +490,9 @@ TEST(KeyedTable, NewSlotsReadAsZeroOverReusedMemory)
                 ASSERT_NE(nullptr, e);
                 ASSERT_EQ(std::string(sizeof(Wide), '\0'), bytesOf(e)) << "kind " << kind << " key " << key;
                 memset(e, 0x5A, sizeof(Wide));
-                if (kind == TABLE_BY_NAME) EXPECT_EQ(k - 1, tableIndexOfName(&t, name.c_str(), 0));
+                if (kind == TABLE_BY_NAME) {
+                    EXPECT_EQ(k - 1, tableIndexOfName(&t, name.c_str(), 0));
+                }
             }
             EXPECT_EQ(3000, tableCount(&t));
             EXPECT_EQ(4096, t.capacity);
