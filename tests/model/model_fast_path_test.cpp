@@ -6,8 +6,9 @@
 #include "tests/model/model_dump.h"
 #include "tests/model/model_test_util.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdlib>
-#include <dirent.h>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -40,16 +41,15 @@ std::string sourceDir()
     return dir ? dir : "../..";
 }
 
+// Every ".mod" file under folder and its sub-folders, sorted.
 std::vector<std::string> modFiles(const std::string &folder)
 {
     std::vector<std::string> out;
-    DIR *dir = opendir(folder.c_str());
-    if (!dir) return out;
-    while (dirent *e = readdir(dir)) {
-        std::string name = e->d_name;
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".mod") == 0) out.push_back(folder + "/" + name);
-    }
-    closedir(dir);
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+        if (it->is_regular_file() && it->path().extension() == ".mod") out.push_back(it->path().string());
+    std::sort(out.begin(), out.end());
     return out;
 }
 
@@ -133,13 +133,13 @@ const GridStyle gridStyles[] = {
 
 TEST(ModelFastPath, EveryFixtureAndKitModelLoadsTheSameBothWays)
 {
-    std::vector<std::string> files;
-    for (const char *folder : {"tests/model/fixtures", "tests/render/fixtures", "tests/kit/fixtures",
-                               "tests/kit/fixtures/play", "fuzz/seeds/model", "fuzz/seeds/model_diff"})
-        for (const std::string &f : modFiles(sourceDir() + "/" + folder)) files.push_back(f);
-    std::vector<std::string> kit = modFiles(sourceDir() + "/data/orvalo");
-    ASSERT_GT(kit.size(), 40u) << "the kit's models were not found under " << sourceDir();
-    files.insert(files.end(), kit.begin(), kit.end());
+    std::vector<std::string> files = modFiles(sourceDir() + "/tests");
+    ASSERT_GT(files.size(), 10u) << "the model fixtures were not found under " << sourceDir();
+    for (const char *folder : {"/fuzz/seeds", "/data/orvalo"}) {
+        std::vector<std::string> more = modFiles(sourceDir() + folder);
+        files.insert(files.end(), more.begin(), more.end());
+    }
+    ASSERT_GT(files.size(), 60u) << "the kit's models were not found under " << sourceDir();
     const std::string kitFolder = sourceDir() + "/data/orvalo";
     for (const std::string &f : files)
         for (int chunk : {1024, 1500, 4096, 1 << 18}) {
