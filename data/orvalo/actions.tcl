@@ -36,6 +36,6 @@ set actions 6
 }
 { Wave 6 2
   { noreverse claw }
-  { delay 90 0 0 0 }
-  { txyz claw 0 0 360 0 0 0 1 }
+  { delay 15 0 0 0 }
+  { txyz claw 60 0 0 0 0 0 1 }
 }

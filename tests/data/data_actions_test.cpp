@@ -164,15 +164,19 @@ TEST_F(DataActions, RollMovesTheWholeRoverForward)
     }
 }
 
-TEST_F(DataActions, WaveTurnsTheClawAboutItsWrist)
+TEST_F(DataActions, WaveSwingsTheClawForwardAboutItsWrist)
 {
     KitMove *wave = nullptr;
     for (int a = 0; a < kit.actionCount; a++)
         if (kit.actions[a]->kind == KIT_NOREVERSE) wave = kit.actions[a];
     ASSERT_NE(wave, nullptr);
     apply(wave, 0.5f);
+    // Half way: 30 degrees about the x axis through the wrist, the tip
+    // swinging forward (+y) and up, so it shows from above.
     Probe finger = where("claw", {15.8f, 50, 12});
-    EXPECT_NEAR(finger.x, 12.2f, 0.05f) << "half a turn about the wrist";
+    EXPECT_NEAR(finger.y, 55.25f, 0.05f);
+    EXPECT_NEAR(finger.z, 13.41f, 0.05f);
+    EXPECT_NEAR(finger.x, 15.8f, 0.01f);
     Probe wrist = where("claw", {14, 50, 22.5f});
     EXPECT_NEAR(wrist.x, 14.0f, 0.01f);
     EXPECT_NEAR(wrist.y, 50.0f, 0.01f);
