@@ -17,20 +17,25 @@ struct TextureEntry {
     uint8_t *pixels;          // owned
 };
 
-static KeyedTable textures;   // keyed by texture name, created on the first gluiOpenTGA
-static int texturesReady = 0;
+// The process's texture registry.
+struct TextureRegistry {
+    KeyedTable entries;       // TextureEntry keyed by texture name
+    int ready;                // 1 once the first gluiOpenTGA created the table
+};
+
+static TextureRegistry registry;
 
 static void texturesCreate()
 {
-    if (texturesReady) return;
-    tableInit(&textures, (int)sizeof(TextureEntry), TABLE_BY_VALUE);
-    texturesReady = 1;
+    if (registry.ready) return;
+    tableInit(&registry.entries, (int)sizeof(TextureEntry), TABLE_BY_VALUE);
+    registry.ready = 1;
 }
 
 static TextureEntry *textureFind(int id)
 {
-    if (!texturesReady || id < 1) return nullptr;
-    return (TextureEntry *)tableFind(&textures, (intptr_t)id);
+    if (!registry.ready || id < 1) return nullptr;
+    return (TextureEntry *)tableFind(&registry.entries, (intptr_t)id);
 }
 
 // Logs "Error in <operation> (<reason>)" and answers 0.
@@ -45,7 +50,7 @@ static int textureFail(const char *operation, const char *reason)
 // Checks the id the way every operation does: 1 for a registered texture.
 static int textureCheck(const char *operation, int id)
 {
-    if (id < 1 || !texturesReady) return textureFail(operation, "bad input");
+    if (id < 1 || !registry.ready) return textureFail(operation, "bad input");
     if (!textureFind(id)) return textureFail(operation, "cannot find image");
     return 1;
 }
@@ -67,7 +72,7 @@ static int textureRegister(const char *operation, int width, int height, int has
         free(pixels);
         return textureFail(operation, "no texture name");
     }
-    TextureEntry *e = (TextureEntry *)tableInsert(&textures, (intptr_t)name);
+    TextureEntry *e = (TextureEntry *)tableInsert(&registry.entries, (intptr_t)name);
     if (!e) {
         glDeleteTextures(1, &name);
         free(pixels);
@@ -110,7 +115,7 @@ int gluiCloseTGA(int id)
     glDeleteTextures(1, &name);
     free(e->pixels);
     e->pixels = nullptr;
-    tableRemove(&textures, (intptr_t)id);
+    tableRemove(&registry.entries, (intptr_t)id);
     return 1;
 }
 
@@ -181,7 +186,7 @@ int gluiBindTexture(int id)
 
 int gluiTextureCount()
 {
-    return texturesReady ? tableCount(&textures) : 0;
+    return registry.ready ? tableCount(&registry.entries) : 0;
 }
 
 int gluiTextureInfo(int id, int *width, int *height, int *hasAlpha)

@@ -4,38 +4,44 @@
 #include "platform/platform_util.h"
 #include <cstring>
 
-static char messages[GLUI_MESSAGE_SLOTS][GLUI_MESSAGE_MAX + 1];
-static int messageFlag = 0;
+// The process's message log.
+struct MessageLog {
+    char slots[GLUI_MESSAGE_SLOTS][GLUI_MESSAGE_MAX + 1]; // newest first, "" when unused
+    int flag;                 // 1 once any message was recorded (cleared with the log)
+};
+
+static MessageLog messageLog;
 
 void gluiMessage(const char *text)
 {
     if (!text) return;
-    messageFlag = 1;
+    messageLog.flag = 1;
     char cut[GLUI_MESSAGE_MAX + 1];
     gluiCopyStringN(text, cut, (int)sizeof cut);
-    if (strcmp(messages[0], cut) == 0) return;
-    memmove(messages[1], messages[0], sizeof messages[0] * (GLUI_MESSAGE_SLOTS - 1));
-    memcpy(messages[0], cut, sizeof cut);
+    if (strcmp(messageLog.slots[0], cut) == 0) return;
+    memmove(messageLog.slots[1], messageLog.slots[0],
+            sizeof messageLog.slots[0] * (GLUI_MESSAGE_SLOTS - 1));
+    memcpy(messageLog.slots[0], cut, sizeof cut);
 }
 
 const char *gluiMessageAt(int slot)
 {
     if (slot < 0 || slot >= GLUI_MESSAGE_SLOTS) return "";
-    return messages[slot];
+    return messageLog.slots[slot];
 }
 
 int gluiMessageFlag()
 {
-    return messageFlag;
+    return messageLog.flag;
 }
 
 void gluiClearMessageFlag()
 {
-    messageFlag = 0;
+    messageLog.flag = 0;
 }
 
 void gluiClearMessages()
 {
-    memset(messages, 0, sizeof messages);
-    messageFlag = 0;
+    memset(messageLog.slots, 0, sizeof messageLog.slots);
+    messageLog.flag = 0;
 }

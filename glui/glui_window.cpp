@@ -11,15 +11,16 @@
 #include <unistd.h>
 
 // Window-layer state: the five callbacks, the windowed size kept for
-// leaving full screen, and the full-screen flag.
+// leaving full screen, the full-screen flag and the exit mark.
 struct WindowState {
-    GluiWindowCallback start, display, reshape, idle;
-    GluiEventCallback event;
+    GluiWindowCallback start, display, reshape, idle; // from gluiCreateWindow
+    GluiEventCallback event;                          // from gluiCreateWindow
     int windowId;            // 0 until the window exists
-    int windowedWidth, windowedHeight;
-    int fullScreen;
+    int windowedWidth, windowedHeight; // size to return to when leaving full screen
+    int fullScreen;          // 1 while full screen
     int restorePending;      // loop passes left that repeat the restore
     int restoreWidth, restoreHeight;
+    int processEnding;       // 1 from the start of the process's exit handlers
 };
 
 static WindowState window;
@@ -75,11 +76,10 @@ static void onMotion(int x, int y) { sendEvent(0, 0, 0, x, y); }
 // Closing the window ends the process, as Escape does. While the process is
 // already ending (freeglut destroys its windows at exit), the close must not
 // call exit again: that would replace the exit code with 0.
-static int processEnding;
-static void markEnding() { processEnding = 1; }
+static void markEnding() { window.processEnding = 1; }
 static void onClose()
 {
-    if (!processEnding) exit(0);
+    if (!window.processEnding) exit(0);
 }
 
 // ---- [SECTION] creation ----------------------------------------------------------
