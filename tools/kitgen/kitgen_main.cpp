@@ -162,8 +162,8 @@ static std::string actionsText()
            "}\n"
            "{ Wave 6 2\n"
            "  { noreverse claw }\n"
-           "  { delay 90 0 0 0 }\n"
-           "  { txyz claw 0 0 360 0 0 0 1 }\n"
+           "  { delay 15 0 0 0 }\n"
+           "  { txyz claw 60 0 0 0 0 0 1 }\n"
            "}\n";
 }
 
