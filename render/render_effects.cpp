@@ -299,8 +299,13 @@ int renderBindImage(Renderer *r, LayerImage *image, int useMirror, float alpha)
 
 // ---- [SECTION] reflection coordinates -------------------------------------------------
 
-static float *reflectAnswer;   // process-wide answer of renderReflectCoords
-static int reflectAnswerSize;  // entries it holds (32 at first)
+// The process-wide answer of renderReflectCoords, reused by the next call.
+struct ReflectAnswer {
+    float *coords;             // three floats per vertex, or null before the first call
+    int size;                  // vertices it holds (32 at first, doubling)
+};
+
+static ReflectAnswer reflectAnswer;
 
 // Reflection texture coordinates (x, y, z per vertex; z unset for the
 // sphere-like lookup) of count vertices under GL's current matrices, in a
@@ -308,13 +313,13 @@ static int reflectAnswerSize;  // entries it holds (32 at first)
 static float *renderReflectCoords(const float *positions, const float *normals, int count, int cube)
 {
     if (!positions || !normals || count < 0) return nullptr;
-    if (!reflectAnswer || count > reflectAnswerSize) {
-        int size = reflectAnswerSize ? reflectAnswerSize : 32;
+    if (!reflectAnswer.coords || count > reflectAnswer.size) {
+        int size = reflectAnswer.size ? reflectAnswer.size : 32;
         while (size < count) size *= 2;
-        float *grown = (float *)realloc(reflectAnswer, sizeof(float) * 3 * (size_t)size);
+        float *grown = (float *)realloc(reflectAnswer.coords, sizeof(float) * 3 * (size_t)size);
         if (!grown) return nullptr;
-        reflectAnswer = grown;
-        reflectAnswerSize = size;
+        reflectAnswer.coords = grown;
+        reflectAnswer.size = size;
     }
     // 1. The whole model-view and its rotation part.
     float gl[16], m[16], rot[16];
@@ -331,8 +336,8 @@ static float *renderReflectCoords(const float *positions, const float *normals, 
         matRotate(turned, 90.0f, 0.0f, 0.0f);
         matMultiply(rot, turned, turned); // Rx(90) x R
         for (int i = 0; i < count; i++)
-            matTransformPoint(turned, normals + 3 * i, reflectAnswer + 3 * i);
-        return reflectAnswer;
+            matTransformPoint(turned, normals + 3 * i, reflectAnswer.coords + 3 * i);
+        return reflectAnswer.coords;
     }
     // 3. Eye-space normal and the vertex's direction on the screen.
     float p[16], pm[16];
@@ -348,11 +353,11 @@ static float *renderReflectCoords(const float *positions, const float *normals, 
             c[0] /= length;
             c[1] /= length;
         }
-        float *out = reflectAnswer + 3 * i;
+        float *out = reflectAnswer.coords + 3 * i;
         out[0] = 1.5f + 0.375f * e[0] + 0.125f * c[0];
         out[1] = 1.5f - (0.375f * e[1] + 0.125f * c[1]);
     }
-    return reflectAnswer;
+    return reflectAnswer.coords;
 }
 
 int batchReflectCoords(Renderer *r, int start, int count, int cube)
