@@ -6,6 +6,7 @@
 #include "tests/e2e/e2e_common.h"
 #include "tests/support/temp_dir.h"
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -279,6 +280,60 @@ TEST_F(E2eBuild, SubAssemblyByDragsThenTheRoverByClicksAndProgressKept)
     Picture p;
     ASSERT_TRUE(e2eReadPng(shot, &p));
     EXPECT_TRUE(e2eMatchesGolden(p, "finished_render_menu"));
+}
+
+// A finished kit at difficulty 2: every flag set, the checksum right.
+std::string finishedProgress(int difficulty)
+{
+    std::string bytes = {1, 0, (char)difficulty};
+    bytes += std::string(24, '\x01');
+    unsigned sum = 0;
+    for (size_t i = 2; i < bytes.size(); i++) sum += (uint8_t)bytes[i];
+    bytes[1] = (char)(sum & 0xff);
+    return bytes;
+}
+
+TEST_F(E2eBuild, RenderTogglesChangeThePictureAndBack)
+{
+    ASSERT_TRUE(testWriteFile(progressPath, finishedProgress(2)));
+    Velmora v;
+    launch(v);
+    ASSERT_TRUE(passSplash(v));
+    Picture before = v.captureStable();
+    // Wireframe (slot 1) and textures (slot 2), each on and off again.
+    struct Toggle {
+        int slot;
+        const char *name;
+        double least; // share of the scene that must change
+    };
+    const Toggle toggles[] = {{1, "wireframe", 0.10}, {2, "textures", 0.01}};
+    for (const Toggle &t : toggles) {
+        v.click(e2eSlotX(t.slot), e2eBarY());
+        Picture on = v.captureStable();
+        double changed = e2eChangedShare(before, on, 0, 140, 1024, 625);
+        EXPECT_GT(changed, t.least) << t.name << " on did not change the picture";
+        if (!strcmp(t.name, "wireframe")) EXPECT_TRUE(e2eMatchesGolden(on, "rover_wireframe"));
+        v.click(e2eSlotX(t.slot), e2eBarY());
+        Picture off = v.captureStable();
+        EXPECT_LT(e2eChangedShare(before, off, 0, 0, 1024, 768), 0.002) << t.name << " off did not restore it";
+    }
+    // Choices are never saved: the progress file is as it was.
+    EXPECT_EQ(testReadFile(progressPath), finishedProgress(2));
+}
+
+TEST_F(E2eBuild, PlacementWithItsHandlesMatchesItsGolden)
+{
+    Velmora v;
+    launch(v);
+    ASSERT_TRUE(passSplash(v));
+    v.captureStable();
+    v.click(e2eSlotX(5), e2eBarY()); // the solar panels
+    v.captureStable();
+    v.click(e2eSlotX(2), e2eBarY()); // the left panel, pushed off on x and y
+    Picture p = v.captureStable();
+    EXPECT_EQ(findHandles(p, isRed).size() + findHandles(p, isGreen).size(), 0u)
+        << "before a sticky button no handle is live";
+    EXPECT_TRUE(e2eMatchesGolden(p, "placement_handles"));
 }
 
 } // namespace

@@ -249,7 +249,10 @@ bool Velmora::waitWindow(int ms)
         if (e2eRun("xdotool search --pid " + std::to_string(pid), &id, 5) != 0) return false;
         window = id.substr(0, id.find('\n'));
         return !window.empty();
-    }, ms, 100);
+    }, ms, 100) &&
+           // Without a window manager the window opens at (-1, -1), one
+           // pixel row and column off the screen; a capture needs all of it.
+           (e2eRun("xdotool windowmove " + window + " 0 0"), true);
 }
 
 bool Velmora::waitExit(int ms)
