@@ -9,6 +9,7 @@
 #include "tests/platform/tree_snapshot.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_tga.h"
 #include <gtest/gtest.h>
 #include <GL/gl.h>
 #include <algorithm>
@@ -29,17 +30,7 @@ namespace {
 // A 32 x 32 picture of one colour, uncompressed true colour.
 std::string tga(int r, int g, int b)
 {
-    std::string t(18, '\0');
-    t[2] = 2;
-    t[12] = 32;
-    t[14] = 32;
-    t[16] = 24;
-    for (int i = 0; i < 32 * 32; i++) {
-        t += (char)b;
-        t += (char)g;
-        t += (char)r;
-    }
-    return t;
+    return testTgaSolid(32, 32, TestColour{(uint8_t)r, (uint8_t)g, (uint8_t)b});
 }
 
 // A doublesided square layer facing +z from (x0, y0) to (x1, y1), points
