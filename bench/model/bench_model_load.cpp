@@ -1,7 +1,13 @@
 // Loads generated meshes of 10k, 100k and 1M triangles through modelLoad
-// and the same meshes as Wavefront OBJ through tinyobjloader, the reference.
-// Reports MB/s, the ratio of our time to tinyobjloader's at each size, time
-// per triangle relative to the 10k mesh, and peak memory at 1M.
+// and the same meshes as Wavefront OBJ through tinyobjloader, the reference,
+// in the same run. Every measured load is a first load: it runs in a child
+// process forked from the benchmark before it loaded anything, with glibc's
+// default allocator settings, so no load is served from memory that an
+// earlier load warmed (the files themselves are in the page cache). Each
+// iteration loads the mesh once with each reader, in alternating order.
+// Per size: median time of each reader and their ratio, our time per
+// triangle relative to the 10k mesh, and peak resident memory per triangle
+// of each reader and their ratio.
 #include "model/model.h"
 #include <benchmark/benchmark.h>
 #include <tiny_obj_loader.h>
@@ -9,9 +15,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <malloc.h>
 #include <map>
 #include <string>
+#include <vector>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -87,125 +93,105 @@ static double seconds(const std::chrono::steady_clock::time_point &start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Our best time per size, filled as the benchmarks run.
-static std::map<int, double> bestOurs;
+struct Sample {
+    double seconds = -1;   // the load alone
+    double peakBytes = -1; // resident memory the load added at its peak
+    int triangles = -1;    // what the reader read
+};
 
-static void BM_TinyObj(benchmark::State &state)
+// One load in a fresh child process, whose allocator is the untouched one
+// of the benchmark process.
+static Sample firstLoad(int (*load)(const Mesh &), const Mesh &mesh)
 {
-    const Mesh &mesh = meshFor((int)state.range(0));
-    double best = 1e30;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        int faces = loadTinyObj(mesh);
-        double t = seconds(start);
-        state.SetIterationTime(t);
-        best = std::min(best, t);
-        if (faces != mesh.triangles) state.SkipWithError("tinyobjloader read another mesh");
-    }
-    state.counters["best_ms"] = best * 1e3;
-    state.SetBytesProcessed((int64_t)state.iterations() * mesh.objBytes);
-    state.counters["triangles"] = mesh.triangles;
-}
-
-// Each iteration also loads the OBJ mesh right after ours, so the ratio
-// compares loads made under the same machine load (best of the pairs).
-static void BM_ModelLoad(benchmark::State &state)
-{
-    int size = (int)state.range(0);
-    const Mesh &mesh = meshFor(size);
-    double best = 1e30, bestPairTiny = 1e30;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        int triangles = loadModel(mesh);
-        double t = seconds(start);
-        state.SetIterationTime(t);
-        best = std::min(best, t);
-        if (triangles != mesh.triangles) state.SkipWithError("modelLoad read another mesh");
-        state.PauseTiming();
-        start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(loadTinyObj(mesh));
-        bestPairTiny = std::min(bestPairTiny, seconds(start));
-        state.ResumeTiming();
-    }
-    bestOurs[size] = best;
-    state.SetBytesProcessed((int64_t)state.iterations() * mesh.modBytes);
-    state.counters["triangles"] = mesh.triangles;
-    state.counters["ratio_vs_tinyobj"] = best / bestPairTiny;
-    state.counters["ns_per_triangle"] = best * 1e9 / mesh.triangles;
-    int smallest = bestOurs.begin()->first;
-    const Mesh &small = meshFor(smallest);
-    state.counters["per_triangle_vs_10k"] =
-        (best / mesh.triangles) / (bestOurs[smallest] / small.triangles);
-}
-
-// Peak resident memory of one load, measured in a child process so that
-// earlier loads do not hide it. Bytes per triangle.
-static double peakBytesPerTriangle(int (*load)(const Mesh &), const Mesh &mesh)
-{
+    Sample sample;
     int pipeFd[2];
-    if (pipe(pipeFd) != 0) return -1;
+    if (pipe(pipeFd) != 0) return sample;
     pid_t child = fork();
     if (child == 0) {
+        close(pipeFd[0]);
         long pages = 0, resident = 0;
         FILE *statm = fopen("/proc/self/statm", "r");
         if (statm && fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
         if (statm) fclose(statm);
         double before = (double)resident * sysconf(_SC_PAGESIZE);
-        load(mesh);
+        Sample s;
+        auto start = std::chrono::steady_clock::now();
+        s.triangles = load(mesh);
+        s.seconds = seconds(start);
         struct rusage usage;
         getrusage(RUSAGE_SELF, &usage);
-        double peak = (double)usage.ru_maxrss * 1024.0 - before;
-        if (write(pipeFd[1], &peak, sizeof peak) != sizeof peak) _exit(1);
+        s.peakBytes = (double)usage.ru_maxrss * 1024.0 - before;
+        if (write(pipeFd[1], &s, sizeof s) != sizeof s) _exit(1);
         _exit(0);
     }
     close(pipeFd[1]);
-    double peak = -1;
-    if (read(pipeFd[0], &peak, sizeof peak) != sizeof peak) peak = -1;
+    if (child < 0 || read(pipeFd[0], &sample, sizeof sample) != sizeof sample) sample = Sample();
     close(pipeFd[0]);
-    waitpid(child, nullptr, 0);
-    return peak / mesh.triangles;
+    if (child > 0) waitpid(child, nullptr, 0);
+    return sample;
 }
 
-// Measured before the benchmarks run, with glibc's own allocator settings
-// and a small parent heap, so that each child's peak is its load's own.
-static double peakOurs = -1, peakTiny = -1;
-
-static void BM_PeakMemory1M(benchmark::State &state)
+static double median(std::vector<double> v)
 {
-    for (auto _ : state) benchmark::DoNotOptimize(peakOurs);
-    state.counters["model_bytes_per_triangle"] = peakOurs;
-    state.counters["tinyobj_bytes_per_triangle"] = peakTiny;
+    if (v.empty()) return -1;
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-BENCHMARK(BM_TinyObj)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()
-    ->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_ModelLoad)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()
-    ->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_PeakMemory1M)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Our median time per triangle at each size, for the growth figure.
+static std::map<int, double> oursPerTriangle;
+
+static void BM_FirstLoad(benchmark::State &state)
+{
+    int size = (int)state.range(0);
+    const Mesh &mesh = meshFor(size);
+    std::vector<double> ours, tiny, oursPeak, tinyPeak;
+    int round = 0;
+    for (auto _ : state) {
+        Sample a, b;
+        if (round++ % 2 == 0) {
+            a = firstLoad(loadModel, mesh);
+            b = firstLoad(loadTinyObj, mesh);
+        } else {
+            b = firstLoad(loadTinyObj, mesh);
+            a = firstLoad(loadModel, mesh);
+        }
+        if (a.triangles != mesh.triangles) state.SkipWithError("modelLoad read another mesh");
+        if (b.triangles != mesh.triangles) state.SkipWithError("tinyobjloader read another mesh");
+        state.SetIterationTime(a.seconds);
+        ours.push_back(a.seconds);
+        tiny.push_back(b.seconds);
+        oursPeak.push_back(a.peakBytes);
+        tinyPeak.push_back(b.peakBytes);
+    }
+    double t = median(ours), r = median(tiny);
+    double perTriangle = t / mesh.triangles;
+    oursPerTriangle[size] = perTriangle;
+    double peakOurs = median(oursPeak) / mesh.triangles, peakTiny = median(tinyPeak) / mesh.triangles;
+    state.SetBytesProcessed((int64_t)state.iterations() * mesh.modBytes);
+    state.counters["triangles"] = mesh.triangles;
+    state.counters["ours_ms"] = t * 1e3;
+    state.counters["tinyobj_ms"] = r * 1e3;
+    state.counters["ratio_vs_tinyobj"] = t / r;
+    state.counters["ns_per_triangle"] = perTriangle * 1e9;
+    state.counters["per_triangle_vs_10k"] =
+        oursPerTriangle.count(10000) ? perTriangle / oursPerTriangle[10000] : 0;
+    state.counters["bytes_per_triangle"] = peakOurs;
+    state.counters["tinyobj_bytes_per_triangle"] = peakTiny;
+    state.counters["memory_vs_tinyobj"] = peakOurs / peakTiny;
+}
+
+// Fixed iteration counts: every iteration is two child processes.
+BENCHMARK(BM_FirstLoad)->Arg(10000)->Iterations(41)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstLoad)->Arg(100000)->Iterations(21)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstLoad)->Arg(1000000)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    // One allocator state for every size and both readers: by default glibc
-    // maps blocks above a moving threshold (at most 32 MB) afresh on every
-    // load, so a 1M-triangle load pays page faults that a 10k load, served
-    // from memory freed by the previous iteration, never sees. Keeping freed
-    // memory for reuse at every size compares the readers, not the kernel.
-    // --default-allocator measures with glibc's own settings instead.
-    bool defaults = false;
-    for (int i = 1; i < argc; i++)
-        if (std::string(argv[i]) == "--default-allocator") {
-            defaults = true;
-            for (int k = i; k + 1 < argc; k++) argv[k] = argv[k + 1];
-            argc--;
-            break;
-        }
-    const Mesh &large = meshFor(1000000);
-    peakOurs = peakBytesPerTriangle(loadModel, large);
-    peakTiny = peakBytesPerTriangle(loadTinyObj, large);
-    if (!defaults) {
-        mallopt(M_MMAP_THRESHOLD, 1 << 30);
-        mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    }
+    // The meshes are written before any measurement; the children inherit
+    // nothing of them but the files, which the writing left in the page cache.
+    for (int size : {10000, 100000, 1000000}) meshFor(size);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
