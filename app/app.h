@@ -172,6 +172,8 @@ const char *appWebAddress(int index);
 
 // ---- [SECTION] bars and the render menu (app_bars.cpp, app_render_menu.cpp) ---
 
+// "build", "paint" or "play" for modes 1 to 3: the mode buttons' names.
+const char *appModeName(int mode);
 void addModeButtons(Panel *panel);
 void onModeButton(const char *name);
 void showModeBar();

@@ -8,6 +8,8 @@
 static const char *const kModeNames[3] = {"build", "paint", "play"};
 static const char *const kModeImages[3] = {"buildmode.tga", "paintmode.tga", "playmode.tga"};
 
+const char *appModeName(int mode) { return mode >= 1 && mode <= 3 ? kModeNames[mode - 1] : ""; }
+
 // Bar row and first slot right of the mode buttons.
 static int barY(const AppSizes &z) { return (int)((float)gApp.height - ((float)z.button + z.gap)); }
 static int firstSlotX(const AppSizes &z) { return (int)((float)z.button + 2.0f * z.gap); }

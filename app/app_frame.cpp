@@ -5,13 +5,11 @@
 #include "glui/glui_widget.h"
 #include <GL/gl.h>
 
-static const char *const kModeNames[3] = {"build", "paint", "play"};
-
 // The current mode's button lit, the other two dimmed.
 static void highlightModes()
 {
     for (int m = 0; m < 3; m++) {
-        Widget *w = gluiFindWidgetIn(kModeNames[m], "bottom");
+        Widget *w = gluiFindWidgetIn(appModeName(m + 1), "bottom");
         gluiSetAlpha(w, m == gApp.mode - 1 ? APP_ALPHA_ON : APP_ALPHA_OFF);
     }
 }
