@@ -73,12 +73,16 @@ TEST(VelmoraMain, WithKitDataShowsTheWindowUntilEscape)
         "cd '" + dir + "' && timeout 20 sh -c '"
         "\"$0\" -window >out.txt 2>err.txt & pid=$!; "
         "(win=$(timeout 15 xdotool search --sync --pid $pid | head -n 1); "
+        " echo \"window $win\" >>keys.txt; "
         " while [ -n \"$win\" ] && [ ! -e ended ]; do "
-        "   xdotool key --window \"$win\" Escape 2>/dev/null; sleep 0.2; done) & "
+        "   xdotool key --window \"$win\" Escape 2>>keys.txt && echo escape >>keys.txt; "
+        "   sleep 0.2; done) & "
         "wait $pid; code=$?; touch ended; wait; exit $code' '" VELMORA_BIN "'";
     int status = system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_NE(WEXITSTATUS(status), 124) << "the program did not end within 20 s";
+    ASSERT_NE(WEXITSTATUS(status), 124)
+        << "the program did not end within 20 s\nkeys:\n" << testReadFile(dir + "/keys.txt")
+        << "out:\n" << testReadFile(dir + "/out.txt") << "err:\n" << testReadFile(dir + "/err.txt");
     EXPECT_EQ(WEXITSTATUS(status), 0);
     std::string out = testReadFile(dir + "/out.txt");
     EXPECT_EQ(out.substr(0, (kBanner + kRenderer + kFolders).size()), kBanner + kRenderer + kFolders);
