@@ -1,0 +1,120 @@
+// Paint and play mode in the real program: a part repainted from the
+// bucket (the file, the console lines, the picture, a restart), and every
+// action of the rover run forward and back.
+#include "tests/e2e/e2e_common.h"
+#include "tests/support/temp_dir.h"
+#include <cstring>
+
+namespace {
+
+// A finished kit at difficulty 2: every flag set, the checksum right.
+std::string finishedProgress()
+{
+    std::string bytes = {1, 0, 2};
+    bytes += std::string(24, '\x01');
+    unsigned sum = 0;
+    for (size_t i = 2; i < bytes.size(); i++) sum += (uint8_t)bytes[i];
+    bytes[1] = (char)(sum & 0xff);
+    return bytes;
+}
+
+// Unfolds the mode buttons and picks one: 1 above the current is the next
+// mode, 2 above the one after.
+void chooseMode(Velmora &v, int above)
+{
+    v.click(74, 694);
+    v.captureStable(4000);
+    v.click(74, 694 - 138 * above);
+    v.captureStable();
+}
+
+// Share of pure red (the "red" paint picture, lit) inside the box.
+double redShare(const Picture &p, int x0, int y0, int x1, int y1)
+{
+    long n = 0, all = 0;
+    for (int y = y0; y < y1; y++)
+        for (int x = x0; x < x1; x++, all++) {
+            const uint8_t *c = p.at(x, y);
+            n += c[0] > 150 && c[1] < 70 && c[2] < 70;
+        }
+    return all ? (double)n / (double)all : 0.0;
+}
+
+// Paint mode, the solar panels' group, the left panel alone.
+void openLeftPanelForPainting(Velmora &v)
+{
+    chooseMode(v, 1);                  // build -> paint
+    v.click(e2eSlotX(5), e2eBarY());   // the solar panels
+    v.captureStable();
+    v.click(e2eSlotX(2), e2eBarY());   // the left panel, with its paint icon after the list
+    v.captureStable();
+}
+
+TEST_F(E2e, PaintCopiesThePictureShowsItAndKeepsIt)
+{
+    const std::string target = kit.kitFile("solar_cells.tga"), red = kit.kitFile("textures/red.tga");
+    ASSERT_NE(testReadFile(target), testReadFile(red));
+    Velmora v;
+    launch(v);
+    ASSERT_TRUE(passSplash(v));
+    v.captureStable();
+    openLeftPanelForPainting(v);
+    Picture before = v.captureStable();
+    EXPECT_LT(redShare(before, 412, 224, 612, 544), 0.01);
+    // The part's one paint icon opens the bucket; "red" is its fifth cell.
+    v.click(594, 662);
+    v.captureStable();
+    v.click(150, 440);
+    Picture after = v.captureStable();
+    EXPECT_EQ(testReadFile(target), testReadFile(red)) << "the target does not hold the picture's bytes";
+    std::string out = v.out();
+    EXPECT_NE(out.find("Copying red.tga\nSource ./orvalo/textures/red.tga\nTarget ./orvalo/solar_cells.tga\n"),
+              std::string::npos) << out;
+    EXPECT_GT(redShare(after, 412, 224, 612, 544), 0.5) << "the part does not show the new picture";
+    v.key("Escape");
+    ASSERT_TRUE(v.waitExit());
+    // After a restart the part shows the painted picture again.
+    Velmora again;
+    launch(again);
+    ASSERT_TRUE(passSplash(again));
+    again.captureStable();
+    openLeftPanelForPainting(again);
+    Picture restarted = again.captureStable();
+    EXPECT_GT(redShare(restarted, 412, 224, 612, 544), 0.5) << "the painting did not survive a restart";
+    EXPECT_EQ(testReadFile(target), testReadFile(red));
+}
+
+TEST_F(E2e, EveryActionRunsForwardAndBack)
+{
+    ASSERT_TRUE(testWriteFile(kit.kitFile("saved_state.dat"), finishedProgress()));
+    Velmora v;
+    launch(v);
+    ASSERT_TRUE(passSplash(v));
+    v.captureStable();
+    chooseMode(v, 2);                  // build -> play
+    // Tilted to a three-quarter view, where lifting and waving show.
+    v.drag(700, 450, 0, -8, 12);
+    v.drag(900, 250, -16, 0, 22);
+    if (const char *keep = getenv("VELMORA_E2E_KEEP")) e2eWritePng(std::string(keep) + "/play.png", v.captureStable());
+    const char *names[6] = {"drive", "open", "lift", "survey", "roll", "wave"};
+    for (int a = 0; a < 6; a++) {
+        // The sixth button stands half outside the window: click its visible part.
+        int x = a == 5 ? 1000 : e2eSlotX(a + 1);
+        Picture rest = v.captureStable();
+        v.click(x, e2eBarY());
+        // While it runs the picture changes.
+        bool moved = e2eWaitFor([&] {
+            return e2eChangedShare(rest, v.capture(), 0, 140, 1024, 625) > 0.001;
+        }, 5000, 30);
+        EXPECT_TRUE(moved) << names[a] << " forward did not change the picture";
+        v.captureStable(15000);
+        // Back: the action runs in reverse to where it began.
+        v.click(x, e2eBarY());
+        e2eWaitFor([&] { return e2eChangedShare(rest, v.capture(), 0, 140, 1024, 625) > 0.001; }, 3000, 30);
+        Picture back = v.captureStable(15000);
+        EXPECT_LT(e2eChangedShare(rest, back, 0, 140, 1024, 625), 0.002)
+            << names[a] << " back did not restore the picture";
+    }
+}
+
+} // namespace
