@@ -35,10 +35,12 @@ static void toggle(int *flag, Renderer *(*setter)(Renderer *, int32_t))
     setter(viewer.renderer, *flag);
 }
 
+enum { KEY_ESCAPE = 27 }; // GLUT's key code of Escape
+
 static void onKey(int key)
 {
     switch (key) {
-    case 27: exit(0);
+    case KEY_ESCAPE: exit(0);
     case ' ': gluiFullScreen(!gluiIsFullScreen()); break;
     case 'w': toggle(&viewer.wireframe, renderSetWireframe); break;
     case 't': toggle(&viewer.triangles, renderSetTriangles); break;
