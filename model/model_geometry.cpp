@@ -236,7 +236,7 @@ static void readColour(ModelReader *reader)
     float c[4];
     for (int i = 0; i < 4; i++) c[i] = colourComponent(i + 1);
     if (c[0] > 1 || c[1] > 1 || c[2] > 1)
-        for (int i = 0; i < 4; i++) c[i] *= 0.003921569f;
+        for (int i = 0; i < 4; i++) c[i] *= MODEL_BYTE_TO_UNIT; // given as bytes 0..255
     if (!modelAddColour(reader->model, reader->currentLayer, scriptTokenInt(0), c[0], c[1],
                         c[2], c[3]))
         readerFail(nullptr);
