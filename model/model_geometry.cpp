@@ -35,10 +35,11 @@ int modelAddPoint(Model *model, int index, float x, float y, float z)
 static int shapeUsesPoint(KeyedTable *table, int index)
 {
     // Polygon and Polyline share their leading fields.
-    for (Polyline *shape = (Polyline *)tableFirst(table, nullptr); shape;
-         shape = (Polyline *)tableNext(table, nullptr))
+    for (int slot = tableNextSlot(table, -1); slot >= 0; slot = tableNextSlot(table, slot)) {
+        Polyline *shape = (Polyline *)tableAt(table, slot, 0);
         for (int i = 0; i < shape->vertexCount; i++)
             if (shape->vertices[i] == index) return 1;
+    }
     return 0;
 }
 

@@ -238,9 +238,11 @@ TEST_F(HardeningModel, NamesAroundTheFieldSize)
         if (m) {
             Layer *layer = modelFindLayer(m, "body");
             ASSERT_NE(nullptr, layer);
-            for (ShaderRef *s = (ShaderRef *)tableFirst(&layer->shaders, nullptr); s;
-                 s = (ShaderRef *)tableNext(&layer->shaders, nullptr))
+            for (int slot = tableNextSlot(&layer->shaders, -1); slot >= 0;
+                 slot = tableNextSlot(&layer->shaders, slot)) {
+                ShaderRef *s = (ShaderRef *)tableAt(&layer->shaders, slot, 0);
                 EXPECT_LT(strlen(s->file), sizeof s->file) << tag;
+            }
             modelFree(m);
         }
     }
