@@ -74,6 +74,11 @@ TEST_F(E2e, StartShowsTheSplashThenTheMainScreen)
     // Only the start button's cell may differ from the kit's picture.
     EXPECT_LE(far, 3) << "the splash does not show the kit's picture";
     EXPECT_LT(greyShare(splash), 0.01);
+    // The console lines are there while the program runs, although its
+    // output is a file (line-buffered), and nothing else is printed.
+    std::string out = v.out();
+    EXPECT_NE(out.find("Velmora (Orvalo) v6.2"), std::string::npos) << out;
+    EXPECT_NE(out.find("App folder .\nModel folder .\n"), std::string::npos) << out;
     // A click on start shows the main screen with the bar of the root's parts.
     v.click(74, 694);
     Picture main = v.captureStable();
@@ -96,6 +101,7 @@ TEST_F(E2e, StartShowsTheSplashThenTheMainScreen)
     ASSERT_TRUE(v.waitExit());
     EXPECT_EQ(v.exitCode, 0);
     EXPECT_FALSE(fs::exists(kit.kitFile("saved_state.dat"))) << "starting wrote progress";
+    EXPECT_EQ(v.err(), "") << "chatter on standard error";
 }
 
 TEST_F(E2e, ScreenshotOfTheMainScreenMatchesItsGolden)
