@@ -6,6 +6,7 @@
 #include "tests/support/temp_dir.h"
 #include <csignal>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -226,6 +227,35 @@ TEST_F(E2e, KilledRightAfterAPlacementLeavesValidProgress)
     again.captureStable();
     EXPECT_FALSE(fs::exists(path + ".tmpAbC123"));
     EXPECT_EQ(e2eReadProgress(path).bytes, after.bytes) << "a start changed the progress";
+}
+
+TEST_F(E2e, FifosFoldersAndDevicesNamedLikeKitFilesNeverBlock)
+{
+    // A script, a model, a picture and an icon replaced by odd entries.
+    fs::remove(kit.kitFile("custom.tcl"));
+    ASSERT_EQ(mkfifo(kit.kitFile("custom.tcl").c_str(), 0644), 0);
+    fs::remove(kit.kitFile("l_frame.mod"));
+    fs::create_directory(kit.kitFile("l_frame.mod"));
+    fs::remove(kit.kitFile("solar_cells.tga"));
+    ASSERT_EQ(mkfifo(kit.kitFile("solar_cells.tga").c_str(), 0644), 0);
+    fs::remove(kit.kitFile("glui/chassis.tga"));
+    fs::create_symlink("/dev/zero", kit.kitFile("glui/chassis.tga"));
+    Velmora v;
+    launch(v);
+    ASSERT_TRUE(passSplash(v)) << "the start blocked";
+    Picture main = v.captureStable();
+    EXPECT_GT(greyShare(main), 0.2) << "no main screen";
+    v.key("Escape");
+    ASSERT_TRUE(v.waitExit());
+    EXPECT_EQ(v.exitCode, 0);
+    // A FIFO for database.tcl is no kit: the missing-data lines, exit 1.
+    fs::remove(kit.kitFile("database.tcl"));
+    ASSERT_EQ(mkfifo(kit.kitFile("database.tcl").c_str(), 0644), 0);
+    Velmora none;
+    ASSERT_TRUE(none.start(kit.dir, {"-window"}));
+    ASSERT_TRUE(none.waitExit());
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_NE(none.out().find("Orvalo data files are not found..."), std::string::npos);
 }
 
 } // namespace
