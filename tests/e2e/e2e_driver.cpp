@@ -332,7 +332,7 @@ Picture Velmora::captureStable(int ms)
         bool same = !now.rgb.empty() && e2eDifferingPixels(now, last, 0) == 0;
         last = now;
         return same;
-    }, ms, 60);
+    }, ms, 150); // apart by several frames even on a slow machine
     return last;
 }
 
