@@ -248,12 +248,15 @@ TEST_F(E2eBuild, SubAssemblyByDragsThenTheRoverByClicksAndProgressKept)
             ASSERT_TRUE(progressIs(placed, 0)) << "after " << next->file;
             EXPECT_TRUE(flagSet(next->file));
             shown = climb(shown == next ? next->parent : shown, tree);
+            // The next list is built in the frame that saved the progress.
+            e2eWaitFor([] { return false; }, 100);
+            continue;
         }
         v.captureStable();
     }
     EXPECT_EQ(placed, 24);
     // The finished rover shows the render menu: the wireframe toggle in slot 1.
-    Picture finished = v.captureStable();
+    Picture finished = v.captureStable(8000, true);
     // 4. Escape ends the program; the next start restores the progress.
     v.key("Escape");
     ASSERT_TRUE(v.waitExit());
@@ -261,7 +264,7 @@ TEST_F(E2eBuild, SubAssemblyByDragsThenTheRoverByClicksAndProgressKept)
     Velmora again;
     launch(again);
     ASSERT_TRUE(passSplash(again));
-    Picture restored = again.captureStable();
+    Picture restored = again.captureStable(8000, true);
     if (const char *keep = getenv("VELMORA_E2E_KEEP")) {
         e2eWritePng(std::string(keep) + "/finished-window.png", finished);
         e2eWritePng(std::string(keep) + "/restored-window.png", restored);
@@ -299,7 +302,7 @@ TEST_F(E2eBuild, RenderTogglesChangeThePictureAndBack)
     Velmora v;
     launch(v);
     ASSERT_TRUE(passSplash(v));
-    Picture before = v.captureStable();
+    Picture before = v.captureStable(8000, true);
     // Wireframe (slot 1) and textures (slot 2), each on and off again.
     struct Toggle {
         int slot;
@@ -309,12 +312,12 @@ TEST_F(E2eBuild, RenderTogglesChangeThePictureAndBack)
     const Toggle toggles[] = {{1, "wireframe", 0.10}, {2, "textures", 0.01}};
     for (const Toggle &t : toggles) {
         v.click(e2eSlotX(t.slot), e2eBarY());
-        Picture on = v.captureStable();
+        Picture on = v.captureStable(8000, true);
         double changed = e2eChangedShare(before, on, 0, 140, 1024, 625);
         EXPECT_GT(changed, t.least) << t.name << " on did not change the picture";
         if (!strcmp(t.name, "wireframe")) EXPECT_TRUE(e2eMatchesGolden(on, "rover_wireframe"));
         v.click(e2eSlotX(t.slot), e2eBarY());
-        Picture off = v.captureStable();
+        Picture off = v.captureStable(8000, true);
         EXPECT_LT(e2eChangedShare(before, off, 0, 0, 1024, 768), 0.002) << t.name << " off did not restore it";
     }
     // Choices are never saved: the progress file is as it was.
@@ -330,7 +333,7 @@ TEST_F(E2eBuild, PlacementWithItsHandlesMatchesItsGolden)
     v.click(e2eSlotX(5), e2eBarY()); // the solar panels
     v.captureStable();
     v.click(e2eSlotX(2), e2eBarY()); // the left panel, pushed off on x and y
-    Picture p = v.captureStable();
+    Picture p = v.captureStable(8000, true);
     EXPECT_EQ(findHandles(p, isRed).size() + findHandles(p, isGreen).size(), 0u)
         << "before a sticky button no handle is live";
     EXPECT_TRUE(e2eMatchesGolden(p, "placement_handles"));

@@ -324,12 +324,21 @@ Picture Velmora::capture()
     return p;
 }
 
-Picture Velmora::captureStable(int ms)
+// 1 when the two pictures have the same bytes in their rows above bottom.
+static bool sameAbove(const Picture &a, const Picture &b, int bottom)
 {
+    if (a.rgb.empty() || a.width != b.width || a.height != b.height) return false;
+    size_t n = (size_t)std::min(bottom, a.height) * a.width * 3;
+    return memcmp(a.rgb.data(), b.rgb.data(), n) == 0;
+}
+
+Picture Velmora::captureStable(int ms, bool wholeWindow)
+{
+    const int bottom = wholeWindow ? 1 << 20 : 625;
     Picture last = capture(), now;
     e2eWaitFor([&] {
         now = capture();
-        bool same = !now.rgb.empty() && e2eDifferingPixels(now, last, 0) == 0;
+        bool same = sameAbove(now, last, bottom);
         last = now;
         return same;
     }, ms, 150); // apart by several frames even on a slow machine

@@ -92,9 +92,11 @@ struct Velmora {
     void release();
     // A capture of the window; an empty picture when it failed.
     Picture capture();
-    // Captures until two in a row are alike (nothing flying or loading),
-    // at most ms; the last capture.
-    Picture captureStable(int ms = 8000);
+    // Captures until two in a row, 150 ms apart, are alike above the bar
+    // (the group's models loaded, so its bar is built and takes clicks,
+    // while its icons may still fly in), or in the whole window; at most
+    // ms. The last capture.
+    Picture captureStable(int ms = 8000, bool wholeWindow = false);
     ~Velmora();
 };
 

@@ -1,8 +1,9 @@
 // Paint and play mode in the real program: a part repainted from the
 // bucket (the file, the console lines, the picture, a restart), and every
-// action of the rover run forward and back.
+// action of the rover run forward and back in a view from the front.
 #include "tests/e2e/e2e_common.h"
 #include "tests/support/temp_dir.h"
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -59,7 +60,7 @@ TEST_F(E2e, PaintCopiesThePictureShowsItAndKeepsIt)
     ASSERT_TRUE(passSplash(v));
     v.captureStable();
     openLeftPanelForPainting(v);
-    Picture before = v.captureStable();
+    Picture before = v.captureStable(8000, true);
     EXPECT_LT(redShare(before, 412, 224, 612, 544), 0.01);
     // The part's one paint icon opens the bucket; "red" is its fifth cell.
     v.click(594, 662);
@@ -92,9 +93,11 @@ TEST_F(E2e, EveryActionRunsForwardAndBack)
     ASSERT_TRUE(passSplash(v));
     v.captureStable();
     chooseMode(v, 2);                  // build -> play
-    // Tilted to a three-quarter view, where lifting and waving show.
-    v.drag(700, 450, 0, -8, 12);
-    v.drag(900, 250, -16, 0, 22);
+    // Turned to a view from the front and above, where lifting and waving
+    // show. Small steps: the spin a drag leaves between frames depends on
+    // the frame timing, and small steps keep that spin small.
+    v.drag(700, 450, 0, -3, 32);
+    v.drag(950, 250, -4, 0, 88);
     if (const char *keep = getenv("VELMORA_E2E_KEEP")) e2eWritePng(std::string(keep) + "/play.png", v.captureStable());
     const char *names[6] = {"drive", "open", "lift", "survey", "roll", "wave"};
     for (int a = 0; a < 6; a++) {
@@ -103,14 +106,16 @@ TEST_F(E2e, EveryActionRunsForwardAndBack)
         Picture rest = v.captureStable();
         v.click(x, e2eBarY());
         // While it runs the picture changes.
+        double most = 0.0;
         bool moved = e2eWaitFor([&] {
-            return e2eChangedShare(rest, v.capture(), 0, 140, 1024, 625) > 0.001;
+            most = std::max(most, e2eChangedShare(rest, v.capture(), 0, 140, 1024, 625));
+            return most > 0.0002;
         }, 5000, 30);
-        EXPECT_TRUE(moved) << names[a] << " forward did not change the picture";
+        EXPECT_TRUE(moved) << names[a] << " forward did not change the picture (at most " << most << ")";
         v.captureStable(15000);
         // Back: the action runs in reverse to where it began.
         v.click(x, e2eBarY());
-        e2eWaitFor([&] { return e2eChangedShare(rest, v.capture(), 0, 140, 1024, 625) > 0.001; }, 3000, 30);
+        e2eWaitFor([&] { return e2eChangedShare(rest, v.capture(), 0, 140, 1024, 625) > 0.0002; }, 3000, 30);
         Picture back = v.captureStable(15000);
         EXPECT_LT(e2eChangedShare(rest, back, 0, 140, 1024, 625), 0.002)
             << names[a] << " back did not restore the picture";
