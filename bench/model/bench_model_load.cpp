@@ -185,7 +185,7 @@ static void BM_FirstLoad(benchmark::State &state)
 // Fixed iteration counts: every iteration is two child processes.
 BENCHMARK(BM_FirstLoad)->Arg(10000)->Iterations(41)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstLoad)->Arg(100000)->Iterations(21)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstLoad)->Arg(1000000)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstLoad)->Arg(1000000)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
