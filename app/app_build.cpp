@@ -9,6 +9,9 @@ static void resetScene(int resetView)
     Renderer *r = renderGet();
     if (resetView) {
         viewReset();
+        // The fitted view at the reset zoom shows only the middle of a
+        // group's ring of loose parts: open groups zoomed fully out.
+        viewZoom(1.0e6f);
         viewFitRadius(100.0f);
         renderResetBounds(r, 100.0f);
         viewSetOffset(0.0f, 0.0f, 0.0f);

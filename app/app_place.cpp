@@ -209,8 +209,18 @@ void partPlaced()
         gApp.currentGroup = findPart(&gApp.kit, group->parent);
         if (!gApp.currentGroup) gApp.currentGroup = root;
     }
-    // 6. The part list of the current group.
-    showPartList(gApp.currentGroup);
+    // 6. The part list of the current group. When the climb went past the
+    // group on screen, the new current group opens, the finished one loose
+    // in it, ready to be placed as one piece.
+    KitPart *shown = findPart(&gApp.kit, part->parent);
+    if (gApp.currentGroup && shown && gApp.currentGroup != shown) {
+        showModeBar();
+        gApp.pendingBar = BAR_PART_LIST;
+        gApp.pendingGroup = gApp.currentGroup;
+        openPart(gApp.currentGroup, 1);
+    } else {
+        showPartList(gApp.currentGroup);
+    }
     // 7. Nothing under placement; the view rotates again.
     gApp.selected = nullptr;
     gApp.placingModel = 0;

@@ -213,8 +213,14 @@ TEST(AppBuild, SubAssembliesFirstThenPlacedAsOnePiece)
     testAppFrames(1);
     onPartIcon("g2");
     testAppFrames(2);
-    // The finished group hands over to the root, whose list shows it.
+    // The finished group hands over to the root, which opens with the group
+    // loose in it and its list showing the group.
     EXPECT_EQ(gApp.currentGroup, gApp.kit.root);
+    EXPECT_EQ(gApp.loading, 1);
+    testAppFrames(3);
+    EXPECT_EQ(openModels(), 2);
+    EXPECT_GT(findPart(&gApp.kit, "g")->model, 0);
+    EXPECT_GT(findPart(&gApp.kit, "s")->model, 0);
     std::vector<std::string> rootList = {"build", "top", "g", "s"};
     EXPECT_EQ(testVisibleWidgets("bottom"), rootList);
     EXPECT_EQ(findPart(&gApp.kit, "g")->inPlace, 0);

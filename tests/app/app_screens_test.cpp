@@ -369,7 +369,7 @@ TEST(AppScreens, TexturesToggleChangesTheOrvaloRoverAndBack)
     std::filesystem::copy(stage, copy.dir, std::filesystem::copy_options::recursive);
     startFinished(copy, 3);
     viewRotate(0.0f, -55.0f);
-    viewZoom(-40.0f);
+    viewZoom(-120.0f); // from fully out (2.0) to 0.8
     viewGetCamera()->spinTurn = viewGetCamera()->spinTilt = 0.0f; // no spin between pictures
     std::vector<uint8_t> before = scenePixels();
     gluiActivateWidget("textures");
@@ -408,9 +408,9 @@ TEST(AppEvents, HeldButtonsPanAndZoomButNeverInterruptAnAxisMove)
     float zoom = viewGetZoom();
     testAppEvent(GLUI_BUTTON, 100, 100, 3);
     EXPECT_EQ(gApp.viewState, VIEW_ZOOM);
-    testAppEvent(GLUI_DRAG, 100, 110, 3);
-    EXPECT_NEAR(viewGetZoom(), zoom + 0.05f, 1e-5f); // viewZoom(5.0)
-    testAppEvent(GLUI_BUTTON, 100, 110, 0);
+    testAppEvent(GLUI_DRAG, 100, 90, 3);
+    EXPECT_NEAR(viewGetZoom(), zoom - 0.05f, 1e-5f); // viewZoom(-5.0): 10 pixels up
+    testAppEvent(GLUI_BUTTON, 100, 90, 0);
     EXPECT_EQ(gApp.viewState, VIEW_ROTATE);
     EXPECT_EQ(gApp.savedViewState, 0);
     // During a sticky axis move the middle button does not pan.

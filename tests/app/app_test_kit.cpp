@@ -122,6 +122,7 @@ void testAppStart(const TestKit &kit, int width, int height, int splash)
         memcpy(&gApp.renderer, &saved, sizeof saved);
         gApp.fullScreen = 0;
         viewResetState();
+        viewSetZoomLimits(0.6f, 2.0f);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         kitReadScripts(&gApp.kit, kitPath(nullptr));
