@@ -156,7 +156,10 @@ if [ "${HARDENING_SKIP_ASAN:-0}" != 1 ]; then
   xvfbStart
   trap 'xvfbStop; rm -rf "$WORK"' EXIT
   say "running the test suite under sanitizers (DISPLAY=$DISPLAY)"
-  (cd "$ASAN_BUILD" && ctest --output-on-failure -j "$JOBS" --timeout 900) || failed=1
+  # The end-to-end tests watch the real program's frames in real time and
+  # run in the normal suite; under the sanitizers' slowdown they would only
+  # measure the machine, so they are left out here.
+  (cd "$ASAN_BUILD" && ctest --output-on-failure -j "$JOBS" --timeout 900 -LE e2e) || failed=1
   unset LD_PRELOAD
 fi
 [ $failed = 0 ] || { say "FAILED"; exit 1; }
