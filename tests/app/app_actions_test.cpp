@@ -1,11 +1,18 @@
 // Play mode in the real program: a copy of the staged run folder with the
-// whole rover built, the program started in a window under the test display
+// whole rover built, the program started in a window under its own X server
 // and driven with xdotool. Each action's button must change the drawn rover
 // where the pieces it moves are, a second click must bring the picture back,
 // and the root's icon must bring every piece back to rest.
+//
+// Every test has a fresh server (no button or key held from earlier tests,
+// no other window, the pointer parked outside the window); every click is
+// confirmed by the picture it must change and sent again when it changed
+// nothing; every wait is a bounded poll.
 #include "kit/kit.h"
+#include "tests/e2e/e2e_driver.h"
 #include "tests/support/temp_dir.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -20,19 +27,18 @@
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
 // Window layout at 1024 x 768: B 128, g 10; the bar row starts at y 630.
 const int kBarTop = 620;         // rows below this belong to the bottom bar
 const int kBarCentreY = 694;
 const int kModeX = 74;           // mode buttons' centre x
 const int kPlayButtonY = 418;    // play, two steps above the current mode
+const int kRootIconX = 211;      // the root's icon right of the mode button
 int actionX(int i) { return i < 5 ? 350 + 138 * i : 1000; } // the sixth is cut at the edge
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb; // top row first
-    const unsigned char *at(int x, int y) const { return &rgb[((size_t)y * width + x) * 3]; }
-};
+// Every action of the kit has ended within this time after its click
+// (the longest, open, runs 1.33 s).
+const int kLongestActionMs = 1500;
 
 // A box of window pixels, inclusive.
 struct Box { int left, top, right, bottom; };
@@ -50,17 +56,14 @@ std::string velmoraBin()
 }
 
 void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-std::string output(const std::string &command)
+int msSince(Clock::time_point t)
 {
-    std::string out;
-    FILE *pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-    return out;
+    return (int)std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
+}
+void pauseUntil(Clock::time_point t, int ms)
+{
+    int left = ms - msSince(t);
+    if (left > 0) pause(left);
 }
 
 // Reads one token of a PPM header.
@@ -77,10 +80,85 @@ bool ppmNumber(const std::string &data, size_t *pos, int *value)
     return true;
 }
 
+// Pixels inside the box where some channel differs by more than 12.
+int differing(const Picture &a, const Picture &b, Box box)
+{
+    if (a.width != b.width || a.height != b.height || a.rgb.empty()) return -1;
+    int n = 0;
+    for (int y = std::max(box.top, 0); y <= box.bottom && y < a.height; y++)
+        for (int x = std::max(box.left, 0); x <= box.right && x < a.width; x++) {
+            const unsigned char *p = a.at(x, y), *q = b.at(x, y);
+            for (int c = 0; c < 3; c++)
+                if (abs(p[c] - q[c]) > 12) { n++; break; }
+        }
+    return n;
+}
+
+// The box around every differing pixel of the scene (above the bar).
+Box changedBox(const Picture &a, const Picture &b)
+{
+    Box box = {a.width, a.height, -1, -1};
+    for (int y = 0; y < kBarTop && y < a.height; y++)
+        for (int x = 0; x < a.width; x++) {
+            const unsigned char *p = a.at(x, y), *q = b.at(x, y);
+            bool differs = false;
+            for (int c = 0; c < 3; c++) differs = differs || abs(p[c] - q[c]) > 12;
+            if (!differs) continue;
+            box.left = std::min(box.left, x);
+            box.top = std::min(box.top, y);
+            box.right = std::max(box.right, x);
+            box.bottom = std::max(box.bottom, y);
+        }
+    return box;
+}
+
+// The rover in the picture at rest: the box of the pixels between the view
+// buttons and the bar that are not the grey background.
+Box roverBox(const Picture &p)
+{
+    Box box = {p.width, p.height, -1, -1};
+    for (int y = 140; y < kBarTop && y < p.height; y++)
+        for (int x = 0; x < p.width; x++) {
+            const unsigned char *c = p.at(x, y);
+            if (abs(c[0] - 64) <= 12 && abs(c[1] - 64) <= 12 && abs(c[2] - 64) <= 12) continue;
+            box.left = std::min(box.left, x);
+            box.top = std::min(box.top, y);
+            box.right = std::max(box.right, x);
+            box.bottom = std::max(box.bottom, y);
+        }
+    return box;
+}
+
+std::string text(Box b)
+{
+    return "x " + std::to_string(b.left) + ".." + std::to_string(b.right) + ", y " + std::to_string(b.top) +
+           ".." + std::to_string(b.bottom);
+}
+
+Box sceneOf(const Picture &p) { return {0, 0, p.width - 1, kBarTop - 1}; }
+Box barOf(const Picture &p) { return {0, kBarTop, p.width - 1, p.height - 1}; }
+// The action button's own pixels (the sixth only where it is in the window).
+Box buttonOf(int i) { return {actionX(i) - 40, kBarCentreY - 40, actionX(i) + 40, kBarCentreY + 40}; }
+
+void saveFor(const Picture &p, const std::string &name)
+{
+    const char *keep = getenv("VELMORA_KEEP_SHOTS");
+    if (!keep || !keep[0] || p.rgb.empty()) return;
+    e2eWritePng(std::string(keep) + "/" + name + ".png", p);
+}
+
 struct PlayRun : ::testing::Test {
+    E2eDisplay display;
     std::string dir = testTempDir();
     pid_t pid = -1;
     std::string window;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(display.start()) << "no Xvfb";
+        // The pointer starts outside where the window will be.
+        ASSERT_EQ(e2eRun("xdotool mousemove 1279 1023"), 0);
+    }
 
     void TearDown() override
     {
@@ -88,6 +166,7 @@ struct PlayRun : ::testing::Test {
             kill(pid, SIGTERM);
             waitpid(pid, nullptr, 0);
         }
+        display.stop();
         std::error_code e;
         fs::remove_all(dir, e);
     }
@@ -112,6 +191,8 @@ struct PlayRun : ::testing::Test {
         kitFree(&kit);
     }
 
+    // Starts the program and waits (bounded) for its window, moved to the
+    // corner: without a window manager it opens one pixel off the screen.
     void start()
     {
         std::string bin = velmoraBin();
@@ -126,23 +207,46 @@ struct PlayRun : ::testing::Test {
             _exit(127);
         }
         ASSERT_GT(pid, 0);
-        window = output("timeout 15 xdotool search --sync --pid " + std::to_string(pid) +
-                        " | head -n 1");
-        while (!window.empty() && isspace((unsigned char)window.back())) window.pop_back();
-        ASSERT_FALSE(window.empty()) << "the program showed no window";
+        bool found = e2eWaitFor([&] {
+            std::string id;
+            if (e2eRun("xdotool search --pid " + std::to_string(pid), &id, 5) != 0) return false;
+            window = id.substr(0, id.find('\n'));
+            return !window.empty();
+        }, 30000, 100);
+        ASSERT_TRUE(found) << "the program showed no window";
+        ASSERT_EQ(e2eRun("xdotool windowmove " + window + " 0 0"), 0);
     }
 
     void click(int x, int y)
     {
-        std::string command = "xdotool mousemove --window " + window + " " + std::to_string(x) +
-                              " " + std::to_string(y) + " click 1";
-        ASSERT_EQ(system(command.c_str()), 0);
+        ASSERT_FALSE(window.empty());
+        e2eRun("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
+               " sleep 0.05 click 1");
     }
 
+    // Clicks and waits until the box has changed from the picture before;
+    // a click that changed nothing within 3 s is sent again (at most three
+    // times). False when the box never changed. sent: when the click that
+    // took was sent.
+    bool confirmedClick(int x, int y, Box watch, Clock::time_point *sent = nullptr)
+    {
+        Picture was = shot();
+        for (int attempt = 0; attempt < 3; attempt++) {
+            if (sent) *sent = Clock::now();
+            click(x, y);
+            if (e2eWaitFor([&] { return differing(was, shot(), watch) > 0; }, 3000, 30)) return true;
+        }
+        return false;
+    }
+
+    // A capture of the window; empty when there is no window or it failed
+    // (never an import without a window: that waits for a click on the screen).
     Picture shot()
     {
         Picture p;
-        std::string data = output("import -window " + window + " -depth 8 ppm:- 2>/dev/null");
+        if (window.empty()) return p;
+        std::string data;
+        if (e2eRun("import -window " + window + " -depth 8 ppm:-", &data, 10) != 0) return p;
         size_t pos = 2;
         int maxValue = 0;
         if (data.compare(0, 2, "P6") != 0 || !ppmNumber(data, &pos, &p.width) ||
@@ -155,18 +259,20 @@ struct PlayRun : ::testing::Test {
         return p;
     }
 
-    // A picture that two frames in a row agree on: nothing flies in or runs.
+    // A picture that three captures in a row, 150 ms apart, agree on:
+    // nothing flies in or runs; at most 10 s.
     Picture steady()
     {
         Picture last = shot();
-        for (int i = 0; i < 40; i++) {
+        int same = 0;
+        for (int i = 0; i < 70 && same < 2; i++) {
             pause(150);
             Picture next = shot();
-            if (!next.rgb.empty() && differing(last, next, {0, 0, next.width - 1, next.height - 1}) == 0)
-                return next;
+            bool alike = !next.rgb.empty() && differing(last, next, {0, 0, next.width - 1, next.height - 1}) == 0;
+            same = alike ? same + 1 : 0;
             last = next;
         }
-        ADD_FAILURE() << "the picture never settled";
+        if (same < 2) ADD_FAILURE() << "the picture never settled";
         return last;
     }
 
@@ -176,122 +282,90 @@ struct PlayRun : ::testing::Test {
     Picture enterPlayMode()
     {
         // The start button (blue) appears on the splash once the kit has loaded.
-        bool ready = false;
-        for (int i = 0; i < 100 && !ready; i++) {
+        bool ready = e2eWaitFor([&] {
             Picture p = shot();
-            ready = !p.rgb.empty() && p.height > kBarCentreY && blueish(p.at(kModeX, kBarCentreY + 10));
-            if (!ready) pause(100);
-        }
+            return !p.rgb.empty() && p.height > kBarCentreY && blueish(p.at(kModeX, kBarCentreY + 10));
+        }, 20000, 100);
         EXPECT_TRUE(ready) << "no start button";
-        click(kModeX, kBarCentreY);
-        pause(1500);
+        Box all = {0, 0, 1023, 767};
+        EXPECT_TRUE(confirmedClick(kModeX, kBarCentreY, all)) << "the splash did not go";
         // Unfold the mode buttons from the build button, then pick play.
         Picture folded = steady();
-        click(kModeX, kBarCentreY);
-        pause(1000);
-        Picture unfolded = steady();
         Box playButton = {kModeX - 50, kPlayButtonY - 50, kModeX + 50, kPlayButtonY + 50};
-        EXPECT_GT(differing(folded, unfolded, playButton), 2000) << "the mode buttons did not unfold";
-        click(kModeX, kPlayButtonY);
-        pause(1000);
+        click(kModeX, kBarCentreY);
+        bool unfolded = e2eWaitFor([&] { return differing(folded, shot(), playButton) > 2000; }, 5000, 50);
+        EXPECT_TRUE(unfolded) << "the mode buttons did not unfold";
+        steady();
+        Box modeButton = {kModeX - 50, kBarCentreY - 50, kModeX + 50, kBarCentreY + 50};
+        EXPECT_TRUE(confirmedClick(kModeX, kPlayButtonY, modeButton)) << "play mode did not come";
         return steady();
     }
-
-    // Pixels inside the box where some channel differs by more than 12.
-    static int differing(const Picture &a, const Picture &b, Box box)
-    {
-        if (a.width != b.width || a.height != b.height || a.rgb.empty()) return -1;
-        int n = 0;
-        for (int y = box.top; y <= box.bottom && y < a.height; y++)
-            for (int x = box.left; x <= box.right && x < a.width; x++) {
-                const unsigned char *p = a.at(x, y), *q = b.at(x, y);
-                for (int c = 0; c < 3; c++)
-                    if (abs(p[c] - q[c]) > 12) { n++; break; }
-            }
-        return n;
-    }
-    // The box around every differing pixel of the scene (above the bar).
-    static Box changedBox(const Picture &a, const Picture &b)
-    {
-        Box box = {a.width, a.height, -1, -1};
-        for (int y = 0; y < kBarTop && y < a.height; y++)
-            for (int x = 0; x < a.width; x++) {
-                const unsigned char *p = a.at(x, y), *q = b.at(x, y);
-                bool differs = false;
-                for (int c = 0; c < 3; c++) differs = differs || abs(p[c] - q[c]) > 12;
-                if (!differs) continue;
-                box.left = std::min(box.left, x);
-                box.top = std::min(box.top, y);
-                box.right = std::max(box.right, x);
-                box.bottom = std::max(box.bottom, y);
-            }
-        return box;
-    }
 };
-
-Box sceneOf(const Picture &p) { return {0, 0, p.width - 1, kBarTop - 1}; }
-
-void saveFor(const Picture &p, const std::string &name)
-{
-    const char *keep = getenv("VELMORA_KEEP_SHOTS");
-    if (!keep || !keep[0] || p.rgb.empty()) return;
-    std::string path = std::string(keep) + "/" + name + ".ppm";
-    FILE *f = fopen(path.c_str(), "wb");
-    if (!f) return;
-    fprintf(f, "P6\n%d %d\n255\n", p.width, p.height);
-    fwrite(p.rgb.data(), 1, p.rgb.size(), f);
-    fclose(f);
-}
 
 } // namespace
 
 TEST_F(PlayRun, EachActionMovesItsPiecesAndComesBack)
 {
-    makeRunFolder();
-    start();
+    ASSERT_NO_FATAL_FAILURE(makeRunFolder());
+    ASSERT_NO_FATAL_FAILURE(start());
     Picture rest = enterPlayMode();
     ASSERT_FALSE(rest.rgb.empty());
     saveFor(rest, "rest");
     const int total = rest.width * kBarTop;
-    // The pieces' own places in the first view (from above, the front up):
-    // a box the change must stay within or span, and the changed pixels
-    // that are plainly visible for the size of the pieces. A full turn, or
-    // "noreverse", comes back to rest by itself, so those are seen while
-    // they run.
+    // The whole rover in view, in the middle of the scene.
+    Box rover = roverBox(rest);
+    const int W = rover.right - rover.left + 1, H = rover.bottom - rover.top + 1;
+    ASSERT_GT(W, 150) << text(rover);
+    ASSERT_GT(H, 150) << text(rover);
+    EXPECT_LT(abs((rover.left + rover.right) / 2 - rest.width / 2), 60) << "not centred: " << text(rover);
+    EXPECT_GT(rover.top, 140) << "cut at the top: " << text(rover);
+    EXPECT_LT(rover.bottom, kBarTop - 20) << "under the bar: " << text(rover);
+    // The pieces' own places in the first view (from above, the front up),
+    // in shares of the rover's box: a box the change must stay within or
+    // span, and the changed share of the rover's box that is plainly visible
+    // for the size of the pieces. A full turn, or "noreverse", comes back to
+    // rest by itself, so those are seen while they run.
     struct Case {
         const char *name;
         bool endsAtRest;
-        int minimum;
-        bool (*where)(Box changed, int width, int height);
+        double least;
+        bool (*where)(Box c, Box r, int w, int h);
     } cases[] = {
         // The four wheels, left and right of the body.
-        {"drive", true, 400, [](Box c, int w, int) { return c.left < w / 3 && c.right > 2 * w / 3; }},
-        // The hatch at the back of the body (the dome follows later).
-        {"open", false, 5000, [](Box c, int w, int h) {
-             return c.left > w / 3 && c.right < 2 * w / 3 && c.top > h / 3; }},
+        {"drive", true, 0.0016, [](Box c, Box r, int w, int) {
+             return c.left < r.left + w * 15 / 100 && c.right > r.right - w * 15 / 100; }},
+        // The hatch at the back half of the body (the dome follows later).
+        {"open", false, 0.02, [](Box c, Box r, int w, int h) {
+             return c.left > r.left + w / 5 && c.right < r.right - w / 5 && c.top > r.top + h * 2 / 5; }},
         // Boom and claw, front right.
-        {"lift", false, 800, [](Box c, int w, int h) { return c.left > w / 2 && c.bottom < h / 3; }},
+        {"lift", false, 0.0032, [](Box c, Box r, int w, int h) {
+             return c.left > r.left + w / 2 && c.bottom < r.top + h * 3 / 10; }},
         // Camera head and dish about the mast in the middle.
-        {"survey", true, 3000, [](Box c, int w, int h) {
-             return c.left > w / 3 && c.right < 2 * w / 3 && c.top > h / 3 && c.bottom < 3 * h / 4; }},
+        {"survey", true, 0.012, [](Box c, Box r, int w, int h) {
+             return c.left > r.left + w * 15 / 100 && c.right < r.right - w * 15 / 100 &&
+                    c.top > r.top + h * 3 / 10 && c.bottom < r.top + h * 3 / 4; }},
         // The whole rover.
-        {"roll", false, 50000, [](Box c, int w, int h) {
-             return c.right - c.left > w / 3 && c.bottom - c.top > h / 2; }},
+        {"roll", false, 0.2, [](Box c, Box, int w, int h) {
+             return c.right - c.left > w * 3 / 4 && c.bottom - c.top > h * 3 / 4; }},
         // The claw alone, at the front right.
-        {"wave", true, 200, [](Box c, int w, int h) {
-             return c.left > w / 2 && c.bottom < h / 3 && c.right - c.left < w / 10; }},
+        {"wave", true, 0.0008, [](Box c, Box r, int w, int h) {
+             return c.left > r.left + w / 2 && c.bottom < r.top + h * 3 / 10 && c.right - c.left < w / 5; }},
     };
     for (int i = 0; i < 6; i++) {
         const Case &c = cases[i];
-        click(actionX(i), kBarCentreY);
+        const int minimum = (int)(c.least * W * H);
+        Clock::time_point clicked;
+        ASSERT_TRUE(confirmedClick(actionX(i), kBarCentreY, buttonOf(i), &clicked)) << c.name << "'s button";
         // A few pictures while it runs: a turning wheel can look the same at
         // one moment; the largest change counts. Wave waits a quarter of its
-        // run first and shows best near its end.
-        pause(i == 5 ? 450 : 150);
+        // run first and shows best near its end; the others are seen before
+        // a delayed second move (open's dome) starts at 667 ms.
+        pauseUntil(clicked, i == 5 ? 450 : 150);
+        const int lastMs = i == 5 ? 1000 : 560;
         int moved = -1;
         Box box = {0, 0, -1, -1};
         std::string counts;
-        for (int k = 0; k < 4; k++) {
+        for (int k = 0; k < 5 && (k == 0 || msSince(clicked) < lastMs); k++) {
             Picture running = shot();
             int n = differing(rest, running, sceneOf(rest));
             counts += " " + std::to_string(n);
@@ -300,50 +374,82 @@ TEST_F(PlayRun, EachActionMovesItsPiecesAndComesBack)
                 box = changedBox(rest, running);
                 saveFor(running, std::string(c.name) + "_running");
             }
-            pause(40);
+            pause(30);
         }
-        EXPECT_GT(moved, c.minimum) << c.name << " moved nothing:" << counts;
-        EXPECT_TRUE(c.where(box, rest.width, kBarTop))
-            << c.name << " changed x " << box.left << ".." << box.right << ", y " << box.top
-            << ".." << box.bottom;
-        pause(2000);
-        Picture ended = shot();
+        EXPECT_GT(moved, minimum) << c.name << " moved nothing:" << counts;
+        EXPECT_TRUE(c.where(box, rover, W, H))
+            << c.name << " changed " << text(box) << " of the rover at " << text(rover);
+        pauseUntil(clicked, kLongestActionMs);
+        Picture ended = steady();
         saveFor(ended, std::string(c.name) + "_end");
         int atEnd = differing(rest, ended, sceneOf(rest));
         if (c.endsAtRest) EXPECT_LT(atEnd, total / 1000) << c.name << " did not come to rest";
-        else EXPECT_GT(atEnd, c.minimum) << c.name << " did not stay at its end";
+        else EXPECT_GT(atEnd, minimum) << c.name << " did not stay at its end";
         // The second click runs it back (wave runs once more and stops at rest).
-        click(actionX(i), kBarCentreY);
-        pause(2200);
+        ASSERT_TRUE(confirmedClick(actionX(i), kBarCentreY, buttonOf(i), &clicked)) << c.name << "'s second click";
+        pauseUntil(clicked, kLongestActionMs);
         Picture back = steady();
         saveFor(back, std::string(c.name) + "_back");
         EXPECT_LT(differing(rest, back, sceneOf(rest)), total / 1000) << c.name << " did not come back";
-        EXPECT_LT(differing(rest, back, {0, kBarTop, rest.width - 1, rest.height - 1}), 50)
-            << c.name << "'s button did not switch back";
+        EXPECT_LT(differing(rest, back, barOf(rest)), 50) << c.name << "'s button did not switch back";
+    }
+}
+
+// Open turns the hatch at once and the dome after a delay of its own; the
+// hatch waits for the dome on the way back. A second click while the dome
+// still waits, or while it runs, brings every piece back to rest.
+TEST_F(PlayRun, OpenClickedAgainWhileTheDomeWaitsOrRunsComesBackToRest)
+{
+    ASSERT_NO_FATAL_FAILURE(makeRunFolder());
+    ASSERT_NO_FATAL_FAILURE(start());
+    Picture rest = enterPlayMode();
+    ASSERT_FALSE(rest.rgb.empty());
+    const int total = rest.width * kBarTop;
+    for (int againMs : {300, 1000}) {
+        Clock::time_point clicked;
+        ASSERT_TRUE(confirmedClick(actionX(1), kBarCentreY, buttonOf(1), &clicked)) << againMs;
+        pauseUntil(clicked, againMs);
+        Picture between = shot();
+        EXPECT_GT(differing(rest, between, sceneOf(rest)), 1000) << "nothing open after " << againMs << " ms";
+        ASSERT_TRUE(confirmedClick(actionX(1), kBarCentreY, buttonOf(1), &clicked)) << againMs;
+        // Back within the hatch's wait and its run, however it was left.
+        pauseUntil(clicked, kLongestActionMs);
+        Picture back = steady();
+        saveFor(back, "open_again_" + std::to_string(againMs));
+        EXPECT_LT(differing(rest, back, sceneOf(rest)), total / 1000) << "second click after " << againMs << " ms";
+        EXPECT_LT(differing(rest, back, barOf(rest)), 50);
     }
 }
 
 TEST_F(PlayRun, SeveralRunAtOnceAndTheRootIconBringsTheRoverToRest)
 {
-    makeRunFolder();
-    start();
+    ASSERT_NO_FATAL_FAILURE(makeRunFolder());
+    ASSERT_NO_FATAL_FAILURE(start());
     Picture rest = enterPlayMode();
     ASSERT_FALSE(rest.rgb.empty());
     const int total = rest.width * kBarTop;
-    for (int i : {1, 2, 4}) click(actionX(i), kBarCentreY); // open, lift, roll
-    pause(2500);
-    Picture moved = shot();
+    Box rover = roverBox(rest);
+    const int area = (rover.right - rover.left + 1) * (rover.bottom - rover.top + 1);
+    Clock::time_point clicked;
+    for (int i : {1, 2, 4}) // open, lift, roll
+        ASSERT_TRUE(confirmedClick(actionX(i), kBarCentreY, buttonOf(i), &clicked)) << "action " << i;
+    pauseUntil(clicked, kLongestActionMs);
+    Picture moved = steady();
     saveFor(moved, "several");
     EXPECT_GT(differing(rest, moved, sceneOf(rest)), total / 100);
     // The root's icon reloads the rover in its own pose with the bar fresh.
-    click(211, kBarCentreY);
-    pause(1500);
-    Picture reloaded = steady();
+    Box everything = {0, 0, rest.width - 1, rest.height - 1};
+    ASSERT_TRUE(confirmedClick(kRootIconX, kBarCentreY, everything)) << "the root's icon";
+    Picture reloaded;
+    e2eWaitFor([&] {
+        reloaded = steady();
+        return differing(rest, reloaded, barOf(rest)) < 50;
+    }, 10000, 100);
     saveFor(reloaded, "reloaded");
     EXPECT_LT(differing(rest, reloaded, sceneOf(rest)), total / 1000);
-    EXPECT_LT(differing(rest, reloaded, {0, kBarTop, rest.width - 1, rest.height - 1}), 50);
+    EXPECT_LT(differing(rest, reloaded, barOf(rest)), 50);
     // And the actions start from rest again.
-    click(actionX(1), kBarCentreY);
-    pause(2500);
-    EXPECT_GT(differing(rest, shot(), sceneOf(rest)), 5000) << "open after the reload";
+    ASSERT_TRUE(confirmedClick(actionX(1), kBarCentreY, buttonOf(1), &clicked)) << "open after the reload";
+    pauseUntil(clicked, kLongestActionMs);
+    EXPECT_GT(differing(rest, steady(), sceneOf(rest)), area / 50) << "open after the reload";
 }
