@@ -125,6 +125,7 @@ std::vector<Blob> findHandles(const Picture &p, bool (*match)(const uint8_t *))
 bool dragAxisHome(Velmora &v, int k, std::string *why)
 {
     bool (*match)(const uint8_t *) = kAxisColour[k];
+    // The axis's sticky button (it may be live already: then nothing changes).
     v.click(260 + 138 * k, 74);
     Picture shot = v.captureStable();
     std::vector<Blob> h = findHandles(shot, match);
@@ -196,7 +197,7 @@ protected:
 // Starts a placement at difficulty 2 and drags both displaced axes home.
 void placeByDragging(Velmora &v, int slot, const std::string &file)
 {
-    v.click(e2eSlotX(slot), e2eBarY());
+    EXPECT_TRUE(v.clickChanges(e2eSlotX(slot), e2eBarY())) << file << " did not come under placement";
     std::string why;
     v.captureStable();
     EXPECT_TRUE(dragAxisHome(v, 0, &why)) << file << " x: " << why;
@@ -212,25 +213,29 @@ TEST_F(E2eBuild, SubAssemblyByDragsThenTheRoverByClicksAndProgressKept)
     // 1. Difficulty 2: the solar panels, each part dragged home on x and y.
     Part *panels = tree.root()->members.back();
     ASSERT_EQ(panels->file, "panels");
-    v.click(e2eSlotX(5), e2eBarY());
-    v.captureStable();
+    ASSERT_TRUE(v.clickChanges(e2eSlotX(5), e2eBarY())) << "the panels did not open";
+    v.captureStable(8000, true);
     placeByDragging(v, 2, "panel_left");
     ASSERT_TRUE(progressIs(1, 2));
     EXPECT_TRUE(flagSet("panel_left"));
+    v.captureStable(8000, true);
     placeByDragging(v, 2, "panel_right");
     ASSERT_TRUE(progressIs(2, 2));
     EXPECT_TRUE(flagSet("panel_right"));
-    // The finished sub-assembly goes into the rover as one piece from the root's list.
-    v.captureStable();
+    // The finished sub-assembly hands over to the root, which opens with the
+    // panels loose in it; its list comes once the load is done, and the
+    // panels go into the rover as one piece from it.
+    v.captureStable(8000, true);
     placeByDragging(v, 5, "panels");
     ASSERT_TRUE(progressIs(3, 2));
     EXPECT_TRUE(flagSet("panels"));
 
     // 2. Restart at difficulty 0 from the menu: every part loose again.
-    v.click(74, 74);
+    v.captureStable(8000, true);
+    ASSERT_TRUE(v.clickChanges(74, 74)) << "the menu did not open";
     v.captureStable(3000);
-    v.click(212, 74);
-    v.captureStable();
+    ASSERT_TRUE(v.clickChanges(212, 74)) << "no restart";
+    v.captureStable(8000, true);
     EXPECT_TRUE(progressIs(3, 2)) << "a restart is saved only at the next placement";
     // 3. The whole rover with clicks: the first part still to place in each list.
     Part *shown = tree.root();
@@ -239,7 +244,7 @@ TEST_F(E2eBuild, SubAssemblyByDragsThenTheRoverByClicksAndProgressKept)
         Part *next = firstUnplaced(shown);
         ASSERT_NE(next, nullptr) << "list of " << shown->file;
         int slot = shown->depth + 1;
-        v.click(e2eSlotX(slot), e2eBarY());
+        ASSERT_TRUE(v.clickChanges(e2eSlotX(slot), e2eBarY())) << "the click on " << next->file << " took nothing";
         if (!next->members.empty() && unplacedBelow(next) > 0) {
             shown = next; // a group opens with its own list
         } else {
@@ -247,12 +252,14 @@ TEST_F(E2eBuild, SubAssemblyByDragsThenTheRoverByClicksAndProgressKept)
             placed++;
             ASSERT_TRUE(progressIs(placed, 0)) << "after " << next->file;
             EXPECT_TRUE(flagSet(next->file));
-            shown = climb(shown == next ? next->parent : shown, tree);
-            // The next list is built in the frame that saved the progress.
-            e2eWaitFor([] { return false; }, 100);
-            continue;
+            // The list of the group on screen is built in the frame that
+            // saved the progress; a placement that finished that group opens
+            // the group its climb ends in, the finished one loose in it, and
+            // that group's list comes once its models have loaded.
+            shown = climb(shown, tree);
         }
-        v.captureStable();
+        // Loaded, and the members' icons slid into their slots.
+        v.captureStable(8000, true);
     }
     EXPECT_EQ(placed, 24);
     // The finished rover shows the render menu: the wireframe toggle in slot 1.
@@ -311,13 +318,20 @@ TEST_F(E2eBuild, RenderTogglesChangeThePictureAndBack)
     };
     const Toggle toggles[] = {{1, "wireframe", 0.10}, {2, "textures", 0.01}};
     for (const Toggle &t : toggles) {
-        v.click(e2eSlotX(t.slot), e2eBarY());
+        ASSERT_TRUE(v.clickChanges(e2eSlotX(t.slot), e2eBarY())) << t.name;
         Picture on = v.captureStable(8000, true);
         double changed = e2eChangedShare(before, on, 0, 140, 1024, 625);
         EXPECT_GT(changed, t.least) << t.name << " on did not change the picture";
-        if (!strcmp(t.name, "wireframe")) EXPECT_TRUE(e2eMatchesGolden(on, "rover_wireframe"));
-        v.click(e2eSlotX(t.slot), e2eBarY());
+        if (!strcmp(t.name, "wireframe")) {
+            EXPECT_TRUE(e2eMatchesGolden(on, "rover_wireframe"));
+        }
+        ASSERT_TRUE(v.clickChanges(e2eSlotX(t.slot), e2eBarY())) << t.name;
         Picture off = v.captureStable(8000, true);
+        if (const char *keep = getenv("VELMORA_E2E_KEEP")) {
+            e2eWritePng(std::string(keep) + "/toggle-before.png", before);
+            e2eWritePng(std::string(keep) + "/" + t.name + "-on.png", on);
+            e2eWritePng(std::string(keep) + "/" + t.name + "-off.png", off);
+        }
         EXPECT_LT(e2eChangedShare(before, off, 0, 0, 1024, 768), 0.002) << t.name << " off did not restore it";
     }
     // Choices are never saved: the progress file is as it was.
@@ -329,10 +343,10 @@ TEST_F(E2eBuild, PlacementWithItsHandlesMatchesItsGolden)
     Velmora v;
     launch(v);
     ASSERT_TRUE(passSplash(v));
-    v.captureStable();
-    v.click(e2eSlotX(5), e2eBarY()); // the solar panels
-    v.captureStable();
-    v.click(e2eSlotX(2), e2eBarY()); // the left panel, pushed off on x and y
+    v.captureStable(8000, true);
+    ASSERT_TRUE(v.clickChanges(e2eSlotX(5), e2eBarY())); // the solar panels
+    v.captureStable(8000, true);
+    ASSERT_TRUE(v.clickChanges(e2eSlotX(2), e2eBarY())); // the left panel, pushed off on x and y
     Picture p = v.captureStable(8000, true);
     EXPECT_EQ(findHandles(p, isRed).size() + findHandles(p, isGreen).size(), 0u)
         << "before a sticky button no handle is live";

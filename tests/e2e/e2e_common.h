@@ -35,14 +35,14 @@ inline long startButtonPixels(const Picture &p)
     return n;
 }
 
-// Waits for the splash's start button, clicks it and waits for the main
-// screen's bar: its mode button where the start button was, over the grey.
+// Waits for the splash's start button and clicks it until the window
+// changes (the main screen comes in place of the splash).
 inline ::testing::AssertionResult passSplash(Velmora &v)
 {
     Picture shot;
     if (!e2eWaitFor([&] { shot = v.capture(); return startButtonPixels(shot) > 3000; }, 20000, 100))
         return ::testing::AssertionFailure() << "no start button on the splash";
-    v.click(74, 694);
+    if (!v.clickChanges(74, 694)) return ::testing::AssertionFailure() << "the start button took no click";
     return ::testing::AssertionSuccess();
 }
 

@@ -172,7 +172,9 @@ bool E2eDisplay::start()
     if (number.empty()) return false;
     name = ":" + number;
     setenv("DISPLAY", name.c_str(), 1);
-    return true;
+    // The pointer starts in the middle of the screen, where the window
+    // will be: parked in the corner, the program sees no motion of its own.
+    return e2eRun("xdotool mousemove 1279 1023") == 0;
 }
 
 void E2eDisplay::stop()
@@ -287,6 +289,33 @@ void Velmora::click(int x, int y)
     e2eRun("xdotool " + at(window, x, y) + " sleep 0.05 click 1");
 }
 
+bool Velmora::clickUntil(int x, int y, const std::function<bool(const Picture &)> &done, int ms)
+{
+    Picture before = capture();
+    auto sent = std::chrono::steady_clock::now();
+    int clicks = 1;
+    click(x, y);
+    return e2eWaitFor([&] {
+        Picture now = capture();
+        if (done(now)) return true;
+        bool quiet = std::chrono::steady_clock::now() - sent > std::chrono::seconds(3);
+        if (quiet && clicks < 3 && !now.rgb.empty() && e2eDifferingPixels(now, before, 0) == 0) {
+            sent = std::chrono::steady_clock::now();
+            clicks++;
+            click(x, y);
+        }
+        return false;
+    }, ms, 50);
+}
+
+bool Velmora::clickChanges(int x, int y, int ms)
+{
+    Picture before = capture();
+    return clickUntil(x, y, [&](const Picture &now) {
+        return !now.rgb.empty() && e2eDifferingPixels(now, before, 3) > 0;
+    }, ms);
+}
+
 void Velmora::key(const std::string &name)
 {
     e2eRun("xdotool key --window " + window + " " + name);
@@ -336,11 +365,12 @@ Picture Velmora::captureStable(int ms, bool wholeWindow)
 {
     const int bottom = wholeWindow ? 1 << 20 : 625;
     Picture last = capture(), now;
+    int alike = 0;
     e2eWaitFor([&] {
         now = capture();
-        bool same = sameAbove(now, last, bottom);
+        alike = sameAbove(now, last, bottom) ? alike + 1 : 0;
         last = now;
-        return same;
+        return alike >= 3;
     }, ms, 150); // apart by several frames even on a slow machine
     return last;
 }

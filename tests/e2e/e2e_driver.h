@@ -37,7 +37,9 @@ std::vector<Blob> e2eFindBlobs(const Picture &p, const std::function<bool(const 
 
 // ---- the X server and the kit -------------------------------------------------------
 
-// One Xvfb for this test, its display exported to the processes started.
+// One Xvfb for this test, its display exported to the processes started:
+// a clean input state (no button or key held, no other window) with the
+// pointer parked in the screen's corner, outside the program's window.
 struct E2eDisplay {
     pid_t pid = -1;
     std::string name;
@@ -84,6 +86,13 @@ struct Velmora {
     std::string err() const;
     // Input in window coordinates.
     void click(int x, int y);
+    // Clicks and waits (at most ms) until done() holds for a capture. A
+    // click after which the window stays exactly as it was for 3 s was lost
+    // (sent while the program was loading, say) and is sent again, at most
+    // twice more. False when done() never held.
+    bool clickUntil(int x, int y, const std::function<bool(const Picture &)> &done, int ms = 10000);
+    // Clicks until the window changes anywhere (the same retries).
+    bool clickChanges(int x, int y, int ms = 10000);
     void key(const std::string &name);
     // Presses at (x, y), moves in steps of (dx, dy) with a pause after each, releases.
     void drag(int x, int y, int dx, int dy, int steps);
@@ -92,10 +101,12 @@ struct Velmora {
     void release();
     // A capture of the window; an empty picture when it failed.
     Picture capture();
-    // Captures until two in a row, 150 ms apart, are alike above the bar
+    // Captures until four in a row, 150 ms apart, are alike above the bar
     // (the group's models loaded, so its bar is built and takes clicks,
     // while its icons may still fly in), or in the whole window; at most
-    // ms. The last capture.
+    // ms. The last capture. Four, not two: the frame that builds a bar
+    // after a load can take a few hundred ms, and two alike captures
+    // around it would show the scene without its bar.
     Picture captureStable(int ms = 8000, bool wholeWindow = false);
     ~Velmora();
 };

@@ -23,10 +23,10 @@ std::string finishedProgress()
 // mode, 2 above the one after.
 void chooseMode(Velmora &v, int above)
 {
-    v.click(74, 694);
+    EXPECT_TRUE(v.clickChanges(74, 694)) << "the mode buttons did not unfold";
     v.captureStable(4000);
-    v.click(74, 694 - 138 * above);
-    v.captureStable();
+    EXPECT_TRUE(v.clickChanges(74, 694 - 138 * above)) << "no mode change";
+    v.captureStable(8000, true);
 }
 
 // Share of pure red (the "red" paint picture, lit) inside the box.
@@ -41,14 +41,15 @@ double redShare(const Picture &p, int x0, int y0, int x1, int y1)
     return all ? (double)n / (double)all : 0.0;
 }
 
-// Paint mode, the solar panels' group, the left panel alone.
+// Paint mode, the solar panels' group, the left panel alone (drawn in the
+// middle of the scene, about x 457..565, y 293..474, zoomed fully out).
 void openLeftPanelForPainting(Velmora &v)
 {
     chooseMode(v, 1);                  // build -> paint
-    v.click(e2eSlotX(5), e2eBarY());   // the solar panels
-    v.captureStable();
-    v.click(e2eSlotX(2), e2eBarY());   // the left panel, with its paint icon after the list
-    v.captureStable();
+    EXPECT_TRUE(v.clickChanges(e2eSlotX(5), e2eBarY()));   // the solar panels
+    v.captureStable(8000, true);
+    EXPECT_TRUE(v.clickChanges(e2eSlotX(2), e2eBarY()));   // the left panel, with its paint icon after the list
+    v.captureStable(8000, true);
 }
 
 TEST_F(E2e, PaintCopiesThePictureShowsItAndKeepsIt)
@@ -61,17 +62,21 @@ TEST_F(E2e, PaintCopiesThePictureShowsItAndKeepsIt)
     v.captureStable();
     openLeftPanelForPainting(v);
     Picture before = v.captureStable(8000, true);
-    EXPECT_LT(redShare(before, 412, 224, 612, 544), 0.01);
+    EXPECT_LT(redShare(before, 450, 283, 572, 484), 0.01);
     // The part's one paint icon opens the bucket; "red" is its fifth cell.
-    v.click(594, 662);
-    v.captureStable();
-    v.click(150, 440);
-    Picture after = v.captureStable();
+    ASSERT_TRUE(v.clickChanges(594, 662)) << "no bucket";
+    v.captureStable(8000, true);
+    ASSERT_TRUE(v.clickChanges(150, 440)) << "no painting";
+    Picture after = v.captureStable(8000, true);
+    if (const char *keep = getenv("VELMORA_E2E_KEEP")) {
+        e2eWritePng(std::string(keep) + "/paint-before.png", before);
+        e2eWritePng(std::string(keep) + "/paint-after.png", after);
+    }
     EXPECT_EQ(testReadFile(target), testReadFile(red)) << "the target does not hold the picture's bytes";
     std::string out = v.out();
     EXPECT_NE(out.find("Copying red.tga\nSource ./orvalo/textures/red.tga\nTarget ./orvalo/solar_cells.tga\n"),
               std::string::npos) << out;
-    EXPECT_GT(redShare(after, 412, 224, 612, 544), 0.5) << "the part does not show the new picture";
+    EXPECT_GT(redShare(after, 450, 283, 572, 484), 0.5) << "the part does not show the new picture";
     v.key("Escape");
     ASSERT_TRUE(v.waitExit());
     // After a restart the part shows the painted picture again.
@@ -81,7 +86,7 @@ TEST_F(E2e, PaintCopiesThePictureShowsItAndKeepsIt)
     again.captureStable();
     openLeftPanelForPainting(again);
     Picture restarted = again.captureStable();
-    EXPECT_GT(redShare(restarted, 412, 224, 612, 544), 0.5) << "the painting did not survive a restart";
+    EXPECT_GT(redShare(restarted, 450, 283, 572, 484), 0.5) << "the painting did not survive a restart";
     EXPECT_EQ(testReadFile(target), testReadFile(red));
 }
 
@@ -104,18 +109,21 @@ TEST_F(E2e, EveryActionRunsForwardAndBack)
         // The sixth button stands half outside the window: click its visible part.
         int x = a == 5 ? 1000 : e2eSlotX(a + 1);
         Picture rest = v.captureStable();
-        v.click(x, e2eBarY());
-        // While it runs the picture changes.
+        // While it runs the picture changes (a click that changed nothing,
+        // not even its button, is sent again).
         double most = 0.0;
-        bool moved = e2eWaitFor([&] {
-            most = std::max(most, e2eChangedShare(rest, v.capture(), 0, 140, 1024, 625));
+        bool moved = v.clickUntil(x, e2eBarY(), [&](const Picture &now) {
+            most = std::max(most, e2eChangedShare(rest, now, 0, 140, 1024, 625));
             return most > 0.0002;
-        }, 5000, 30);
+        }, 5000);
         EXPECT_TRUE(moved) << names[a] << " forward did not change the picture (at most " << most << ")";
         v.captureStable(15000);
         // Back: the action runs in reverse to where it began.
-        v.click(x, e2eBarY());
-        e2eWaitFor([&] { return e2eChangedShare(rest, v.capture(), 0, 140, 1024, 625) > 0.0002; }, 3000, 30);
+        Picture ended = v.capture();
+        EXPECT_TRUE(v.clickUntil(x, e2eBarY(), [&](const Picture &now) {
+            return e2eChangedShare(ended, now, 0, 0, 1024, 768) > 0.0;
+        }, 5000)) << names[a] << " back took no click";
+        e2eWaitFor([] { return false; }, 1500); // the longest action's run
         Picture back = v.captureStable(15000);
         EXPECT_LT(e2eChangedShare(rest, back, 0, 140, 1024, 625), 0.002)
             << names[a] << " back did not restore the picture";

@@ -81,8 +81,8 @@ TEST_F(E2e, StartShowsTheSplashThenTheMainScreen)
     EXPECT_NE(out.find("Velmora (Orvalo) v6.2"), std::string::npos) << out;
     EXPECT_NE(out.find("App folder .\nModel folder .\n"), std::string::npos) << out;
     // A click on start shows the main screen with the bar of the root's parts.
-    v.click(74, 694);
-    Picture main = v.captureStable();
+    ASSERT_TRUE(v.clickChanges(74, 694)) << "the start button took no click";
+    Picture main = v.captureStable(8000, true);
     EXPECT_GT(greyShare(main), 0.2) << "no main screen";
     EXPECT_GT(e2eChangedShare(splash, main, 0, 0, 1024, 768), 0.5);
     // The root's five members sit in the bar: slots 1 to 5 are icons, the 6th is grey.
@@ -173,13 +173,13 @@ TEST_F(E2e, OwnOptionsAndTheEmptyFolder)
 // with one click; answers the progress file after the placement.
 Progress placeFrameAtDifficultyZero(Velmora &v, const std::string &progressPath)
 {
-    v.click(74, 74);                   // menu
+    EXPECT_TRUE(v.clickChanges(74, 74));                  // menu
     v.captureStable(3000);
-    v.click(212, 74);                  // restart at difficulty 0
-    v.captureStable();
-    v.click(e2eSlotX(1), e2eBarY());   // the chassis group
-    v.captureStable();
-    v.click(e2eSlotX(2), e2eBarY());   // its frame: fixed at once
+    EXPECT_TRUE(v.clickChanges(212, 74));                 // restart at difficulty 0
+    v.captureStable(8000, true);
+    EXPECT_TRUE(v.clickChanges(e2eSlotX(1), e2eBarY()));  // the chassis group
+    v.captureStable(8000, true);
+    EXPECT_TRUE(v.clickChanges(e2eSlotX(2), e2eBarY()));  // its frame: fixed at once
     Progress p;
     e2eWaitFor([&] { p = e2eReadProgress(progressPath); return p.valid && p.placed == 1; }, 10000);
     return p;
