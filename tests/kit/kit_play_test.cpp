@@ -216,6 +216,39 @@ TEST_F(KitPlay, AClickMidRunReversesFromThePresentProgress)
     EXPECT_NEAR(forward, 667.0f - 100.0f, 2 * kStep);
 }
 
+// The kit's "Open": the hatch turns at once and waits on its way back for
+// the dome, which turns after a delay on the way out. A second click while
+// the dome still waits, just starts, runs or has ended brings both back to
+// rest; meanwhile the hatch holds still through its back delay.
+TEST_F(KitPlay, ASecondClickWhileADelayedMoveWaitsOrRunsEndsAtRest)
+{
+    const std::string open = "{ Open 1 2\n{ delay 0 0 100 0 }\n{ txyz bar 100 0 0 0 0 0 1 }\n"
+                             "{ delay 80 0 0 0 }\n{ txyz peg -80 0 0 0 0 0 1 }\n";
+    for (float again : {300.0f, 670.0f, 1000.0f, 1500.0f}) {
+        TearDown();
+        SetUp();
+        setUpKit(open, {"bar", "peg"});
+        KitMove *hatch = move(0), *dome = move(0, 1);
+        click(0);
+        run(again);
+        float hatchAt = hatch->progress;
+        Vec held = where("bar", {20, 10, 0});
+        click(0);
+        EXPECT_EQ(hatch->phase, 4) << again;
+        EXPECT_EQ(dome->phase, 4) << again;
+        run(600); // within the hatch's back delay: it holds its pose
+        EXPECT_EQ(hatch->progress, hatchAt) << again;
+        expectNear(where("bar", {20, 10, 0}), held, "the hatch waits", 1e-3f);
+        float rest = runUntil([&] { return hatch->phase == 1 && dome->phase == 1; });
+        EXPECT_GE(rest, 0.0f) << again << ": never at rest";
+        EXPECT_LE(600.0f + rest, 667.0f + hatchAt * 667.0f + 2 * kStep) << again;
+        EXPECT_EQ(hatch->progress, 0.0f);
+        EXPECT_EQ(dome->progress, 0.0f);
+        expectNear(where("bar", {20, 10, 0}), {20, 10, 0}, "hatch at rest");
+        expectNear(where("peg", {-25, 5, 0}), {-25, 5, 0}, "dome at rest");
+    }
+}
+
 TEST_F(KitPlay, TargetsAreModelsPiecesOrLooseModels)
 {
     setUpKit("{ A 1 1\n{ xyz peg 0 0 90 0 0 0 }\n"
