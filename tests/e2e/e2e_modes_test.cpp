@@ -110,11 +110,12 @@ TEST_F(E2e, EveryActionRunsForwardAndBack)
         int x = a == 5 ? 1000 : e2eSlotX(a + 1);
         Picture rest = v.captureStable();
         // While it runs the picture changes (a click that changed nothing,
-        // not even its button, is sent again).
+        // not even its button, is sent again): at least about 35 pixels, the
+        // claw's wave in the rover as drawn zoomed fully out.
         double most = 0.0;
         bool moved = v.clickUntil(x, e2eBarY(), [&](const Picture &now) {
             most = std::max(most, e2eChangedShare(rest, now, 0, 140, 1024, 625));
-            return most > 0.0002;
+            return most > 0.00007;
         }, 5000);
         EXPECT_TRUE(moved) << names[a] << " forward did not change the picture (at most " << most << ")";
         v.captureStable(15000);
@@ -125,7 +126,8 @@ TEST_F(E2e, EveryActionRunsForwardAndBack)
         }, 5000)) << names[a] << " back took no click";
         e2eWaitFor([] { return false; }, 1500); // the longest action's run
         Picture back = v.captureStable(15000);
-        EXPECT_LT(e2eChangedShare(rest, back, 0, 140, 1024, 625), 0.002)
+        // At most about 400 pixels of the scene differ from rest.
+        EXPECT_LT(e2eChangedShare(rest, back, 0, 140, 1024, 625), 0.0008)
             << names[a] << " back did not restore the picture";
     }
 }
