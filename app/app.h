@@ -174,6 +174,9 @@ const char *appWebAddress(int index);
 
 // "build", "paint" or "play" for modes 1 to 3: the mode buttons' names.
 const char *appModeName(int mode);
+// A fresh "bottom" panel across the bar's row with the mode buttons; it
+// becomes the bar panel.
+Panel *appNewBar();
 void addModeButtons(Panel *panel);
 void onModeButton(const char *name);
 void showModeBar();

@@ -14,9 +14,9 @@ const char *appModeName(int mode) { return mode >= 1 && mode <= 3 ? kModeNames[m
 static int barY(const AppSizes &z) { return (int)((float)gApp.height - ((float)z.button + z.gap)); }
 static int firstSlotX(const AppSizes &z) { return (int)((float)z.button + 2.0f * z.gap); }
 
-// A fresh, empty "bottom" panel with the mode buttons.
-static Panel *newBar(const AppSizes &z)
+Panel *appNewBar()
 {
+    AppSizes z = appSizes();
     gluiDeletePanel("bottom");
     Panel *panel = gluiNewPanel("bottom", 0, barY(z), 0, gApp.width, gApp.height);
     gluiSetPanelMargin(panel, (int)z.gap);
@@ -106,7 +106,7 @@ void showModeBar()
     if (gApp.splashPanel) return;
     // 3.-5. Mode buttons and the root's icon.
     AppSizes z = appSizes();
-    Panel *panel = newBar(z);
+    Panel *panel = appNewBar();
     KitPart *root = gApp.kit.root;
     Widget *w = gluiNewButton(panel, "toplevel", firstSlotX(z), barY(z), 0, z.button, z.button,
                               kitIconPath(root ? root->file : ""), nullptr, doNothing);
@@ -155,7 +155,7 @@ void showPartList(KitPart *group)
     }
     // 5. A new bar.
     AppSizes z = appSizes();
-    Panel *panel = newBar(z);
+    Panel *panel = appNewBar();
     float step = (float)z.button + z.gap;
     int y = barY(z), first = firstSlotX(z);
     // 6. Ancestors right to left: the root lands on the first slot.

@@ -74,8 +74,9 @@ static void selectForPainting(KitPart *part)
     gApp.selected = part;
 }
 
-// The arrow cross scaled against the part: the ratio of their sizes, and
-// for a smaller part 1.25 times that ratio, never below 0.25 x 1.25.
+// The arrow cross scaled against the part: the ratio of their sizes. When
+// the cross is the larger, it shrinks to 1.25 times that ratio (at least
+// 0.25 x 1.25); otherwise it keeps its own size.
 static float scaleCross(float partSize)
 {
     Renderer *r = renderGet();

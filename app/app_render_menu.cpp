@@ -56,11 +56,7 @@ void showRenderBar()
     float B = (float)z.button, g = z.gap, step = B + g;
     int y = (int)((float)gApp.height - step);
     // 1. A fresh bar with the mode buttons.
-    gluiDeletePanel("bottom");
-    Panel *panel = gluiNewPanel("bottom", 0, y, 0, gApp.width, gApp.height);
-    gluiSetPanelMargin(panel, (int)g);
-    addModeButtons(panel);
-    gApp.barPanel = panel;
+    Panel *panel = appNewBar();
     // 2. The root's icon reloads the kit.
     int x = (int)(B + 2.0f * g);
     KitPart *root = gApp.kit.root;

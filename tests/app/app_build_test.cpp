@@ -14,9 +14,6 @@
 
 namespace {
 
-bool haveDisplay() { return getenv("DISPLAY") != nullptr; }
-#define NEED_DISPLAY() \
-    if (!haveDisplay()) GTEST_SKIP() << "no display"
 
 int openModels() { return tableCount(&renderGet()->models); }
 

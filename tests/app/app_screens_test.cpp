@@ -22,8 +22,6 @@
 
 namespace {
 
-#define NEED_DISPLAY() \
-    if (!getenv("DISPLAY")) GTEST_SKIP() << "no display"
 
 struct Box {
     int x, y, w, h;

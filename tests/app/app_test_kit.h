@@ -2,8 +2,13 @@
 // folders, and the application started on them in its own window.
 #pragma once
 #include "app/app.h"
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+// Skips a test that needs the window when the run has no display.
+#define NEED_DISPLAY() \
+    if (!getenv("DISPLAY")) GTEST_SKIP() << "no display"
 
 // One record of a fixture kit: its file name, member count and box.
 struct TestPart {
