@@ -66,20 +66,6 @@ void pauseUntil(Clock::time_point t, int ms)
     if (left > 0) pause(left);
 }
 
-// Reads one token of a PPM header.
-bool ppmNumber(const std::string &data, size_t *pos, int *value)
-{
-    while (*pos < data.size() && (isspace((unsigned char)data[*pos]) || data[*pos] == '#')) {
-        if (data[*pos] == '#') while (*pos < data.size() && data[*pos] != '\n') ++*pos;
-        else ++*pos;
-    }
-    size_t start = *pos;
-    while (*pos < data.size() && isdigit((unsigned char)data[*pos])) ++*pos;
-    if (start == *pos) return false;
-    *value = atoi(data.substr(start, *pos - start).c_str());
-    return true;
-}
-
 // Pixels inside the box where some channel differs by more than 12.
 int differing(const Picture &a, const Picture &b, Box box)
 {
@@ -152,6 +138,7 @@ struct PlayRun : ::testing::Test {
     std::string dir = testTempDir();
     pid_t pid = -1;
     std::string window;
+    void *xconn = nullptr; // the X connection shots are read through
 
     void SetUp() override
     {
@@ -166,6 +153,7 @@ struct PlayRun : ::testing::Test {
             kill(pid, SIGTERM);
             waitpid(pid, nullptr, 0);
         }
+        e2eCloseCapture(xconn);
         display.stop();
         std::error_code e;
         fs::remove_all(dir, e);
@@ -239,25 +227,8 @@ struct PlayRun : ::testing::Test {
         return false;
     }
 
-    // A capture of the window; empty when there is no window or it failed
-    // (never an import without a window: that waits for a click on the screen).
-    Picture shot()
-    {
-        Picture p;
-        if (window.empty()) return p;
-        std::string data;
-        if (e2eRun("import -window " + window + " -depth 8 ppm:-", &data, 10) != 0) return p;
-        size_t pos = 2;
-        int maxValue = 0;
-        if (data.compare(0, 2, "P6") != 0 || !ppmNumber(data, &pos, &p.width) ||
-            !ppmNumber(data, &pos, &p.height) || !ppmNumber(data, &pos, &maxValue) || maxValue != 255)
-            return Picture();
-        pos++;
-        size_t bytes = (size_t)p.width * p.height * 3;
-        if (data.size() < pos + bytes) return Picture();
-        p.rgb.assign(data.begin() + pos, data.begin() + pos + bytes);
-        return p;
-    }
+    // A capture of the window; empty when there is no window.
+    Picture shot() { return e2eCaptureWindow(&xconn, window); }
 
     // A picture that three captures in a row, 150 ms apart, agree on:
     // nothing flies in or runs; at most 10 s.

@@ -65,14 +65,16 @@ TEST(VelmoraMain, WithKitDataShowsTheWindowUntilEscape)
                                                        "layer body 1 0 0 doublesided\ntriangles\n1 1 2 3\n"));
     ASSERT_TRUE(testWriteFile(dir + "/orvalo/saved_state.dat", std::string("\x01\x01\x00\x01", 4)));
     // Started in the background; a second job finds the program's own window
-    // by its process id and presses Escape until the program has ended, so a
+    // by its process id (searched again while a search fails, as it can while
+    // other tests' windows come and go on the shared display) and presses Escape until the program has ended, so a
     // key lost while the window is still coming up is sent again. The whole
     // run is bounded: a program that never shows its window or never ends
     // fails with the timeout's status 124 instead of holding the suite.
     std::string command =
         "cd '" + dir + "' && timeout 20 sh -c '"
         "\"$0\" -window >out.txt 2>err.txt & pid=$!; "
-        "(win=$(timeout 15 xdotool search --sync --pid $pid | head -n 1); "
+        "(win=; while [ -z \"$win\" ] && kill -0 $pid 2>/dev/null; do "
+        "   win=$(xdotool search --pid $pid 2>/dev/null | head -n 1); [ -n \"$win\" ] || sleep 0.1; done; "
         " echo \"window $win\" >>keys.txt; "
         " while [ -n \"$win\" ] && [ ! -e ended ]; do "
         "   xdotool key --window \"$win\" Escape 2>>keys.txt && echo escape >>keys.txt; "

@@ -535,7 +535,11 @@ int runUntilEscape(const std::string &dir, const std::string &args, const std::s
 {
     std::string command = "cd '" + dir + "' && timeout 20 sh -c '\"" VELMORA_BIN "\" " + args +
                           " >out.txt 2>err.txt & pid=$!; "
-                          "w=$(xdotool search --sync --pid $pid | head -n 1); " + before +
+                          // A search can fail while other tests' windows come and go on
+                          // the shared display: searched again until the window is found.
+                          "w=; while [ -z \"$w\" ] && kill -0 $pid 2>/dev/null; do "
+                          "w=$(xdotool search --pid $pid 2>/dev/null | head -n 1); [ -n \"$w\" ] || sleep 0.1; done; " +
+                          before +
                           "while kill -0 $pid 2>/dev/null; do xdotool key --window $w Escape; sleep 0.2; done; "
                           "wait $pid'";
     int status = system(command.c_str());

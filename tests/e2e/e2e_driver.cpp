@@ -345,14 +345,6 @@ void Velmora::drag(int x, int y, int dx, int dy, int steps)
     e2eRun(command, nullptr, 30);
 }
 
-Picture Velmora::capture()
-{
-    Picture p;
-    std::string file = dir + "/capture.png";
-    if (e2eRun("import -window " + window + " " + file) == 0) e2eReadPng(file, &p);
-    return p;
-}
-
 // 1 when the two pictures have the same bytes in their rows above bottom.
 static bool sameAbove(const Picture &a, const Picture &b, int bottom)
 {
@@ -377,6 +369,7 @@ Picture Velmora::captureStable(int ms, bool wholeWindow)
 
 Velmora::~Velmora()
 {
+    e2eCloseCapture(display);
     if (pid > 0) {
         ::kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);

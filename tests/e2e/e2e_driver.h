@@ -74,6 +74,10 @@ struct Velmora {
     std::string dir, window;
     int exitCode = -1;
     int lastX = 0, lastY = 0; // pointer while a button is held
+    void *display = nullptr;  // the X connection captures read through, opened at the first capture
+    Velmora() = default;
+    Velmora(const Velmora &) = delete;
+    Velmora &operator=(const Velmora &) = delete;
     // Starts velmora in dir with the arguments; output to dir/out.txt, err.txt.
     bool start(const std::string &folder, const std::vector<std::string> &args);
     // Waits (at most ms) for the window; false when it never showed.
@@ -111,6 +115,12 @@ struct Velmora {
     ~Velmora();
 };
 
+// A capture of the window (its id in decimal, as xdotool prints it) read
+// from the server, on the connection *display (opened at the first call);
+// an empty picture when there is no such window or it is not shown.
+Picture e2eCaptureWindow(void **display, const std::string &window);
+// Closes a capture connection (null: nothing).
+void e2eCloseCapture(void *display);
 // Runs a shell command with a time limit; its exit code (124 on time-out).
 int e2eRun(const std::string &command, std::string *output = nullptr, int seconds = 10);
 // Polls until done() or ms pass; true when done.
