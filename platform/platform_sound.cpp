@@ -24,7 +24,7 @@ struct PlatformSound {
 struct AudioState {
     int tried;            // platformSoundOpen ran (it opens once, or never)
     SDL_AudioDeviceID device; // 0 when there is no device
-    SDL_AudioSpec spec;   // format the device plays
+    SDL_AudioSpec played; // format the device plays
     double bufferMs;      // one device buffer: sounding after the queue empties
     double bytesPerMs;    // queue bytes per millisecond of sound
     double endMs;         // platformMilliseconds when the last sound ends, 0 none
@@ -94,7 +94,7 @@ int platformSoundOpen()
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return 0;
     }
-    gAudio.spec = have;
+    gAudio.played = have;
     double frame = SDL_AUDIO_BITSIZE(have.format) / 8 * have.channels;
     gAudio.bytesPerMs = frame * have.freq / 1000.0;
     gAudio.bufferMs = have.samples * 1000.0 / have.freq;
@@ -184,7 +184,7 @@ PlatformSound *platformSoundFromWav(void *bytes, size_t size, const char **why)
     length -= length % inFrame;
 
     // 2. The conversion's buffer, sized and checked before it is allocated.
-    SDL_AudioSpec out = gAudio.device ? gAudio.spec : wantedSpec();
+    SDL_AudioSpec out = gAudio.device ? gAudio.played : wantedSpec();
     SDL_AudioCVT cvt;
     int convert = SDL_BuildAudioCVT(&cvt, in.format, in.channels, in.freq, out.format,
                                     out.channels, out.freq);
@@ -246,8 +246,8 @@ double platformSoundLengthMs(const PlatformSound *sound) { return sound ? sound-
 int platformSoundPlay(const PlatformSound *sound, int replace)
 {
     if (!sound || !gAudio.device) return 0;
-    if (sound->freq != gAudio.spec.freq || sound->format != gAudio.spec.format ||
-        sound->channels != gAudio.spec.channels)
+    if (sound->freq != gAudio.played.freq || sound->format != gAudio.played.format ||
+        sound->channels != gAudio.played.channels)
         return 0;
     if (!replace && platformSoundPlaying()) return 0;
     SDL_ClearQueuedAudio(gAudio.device);
