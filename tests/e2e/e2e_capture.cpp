@@ -3,6 +3,7 @@
 #include "tests/e2e/e2e_driver.h"
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <cstdio>
 #include <cstdlib>
 
 // An X error during a capture (the window gone, say) fails that capture
@@ -23,7 +24,10 @@ Picture e2eCaptureWindow(void **display, const std::string &window)
     if (window.empty()) return p;
     if (!*display) *display = XOpenDisplay(nullptr);
     Display *dpy = (Display *)*display;
-    if (!dpy) return p;
+    if (!dpy) {
+        fprintf(stderr, "capture: cannot open the X display\n");
+        return p;
+    }
     Window id = (Window)strtoul(window.c_str(), nullptr, 10);
     captureFailed = false;
     XErrorHandler previous = XSetErrorHandler(onCaptureError);
@@ -35,8 +39,11 @@ Picture e2eCaptureWindow(void **display, const std::string &window)
     XSync(dpy, False);
     XSetErrorHandler(previous);
     if (!image) return p;
-    if (!captureFailed && image->bits_per_pixel == 32 && image->red_mask == 0xff0000 &&
-        image->green_mask == 0xff00 && image->blue_mask == 0xff) {
+    bool rgb32 = image->bits_per_pixel == 32 && image->red_mask == 0xff0000 &&
+                 image->green_mask == 0xff00 && image->blue_mask == 0xff;
+    // The test servers run at depth 24; any other layout is a set-up fault.
+    if (!rgb32) fprintf(stderr, "capture: the window's pixels are not 8-bit RGB in 32 bits\n");
+    if (!captureFailed && rgb32) {
         p.width = image->width;
         p.height = image->height;
         p.rgb.resize((size_t)p.width * p.height * 3);
