@@ -1,4 +1,6 @@
 # Warnings and sanitizer flags shared by every target of the project.
+# The one version every program prints.
+add_compile_definitions(VELMORA_VERSION="${PROJECT_VERSION}")
 add_compile_options(-Wall -Wextra -Wshadow -Wmissing-declarations)
 if(VELMORA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -g)

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Builds Velmora, stages a fresh run folder (ui/, audio/, orvalo/) under
-# build/stage and runs the program there. Arguments go to velmora.
+# Builds Velmora, stages the run folder (ui/, audio/, orvalo/) under
+# build/stage and runs the program there. Arguments go to velmora. The run
+# folder is kept between builds, so progress and painting survive a rebuild;
+# `cmake --build build --target velmora_stage_fresh` makes the next build
+# stage a fresh kit.
 # Without a reachable display it runs Velmora under Xvfb with -screenshot
 # and prints the path of the picture of the loaded kit instead.
 set -euo pipefail

@@ -46,7 +46,7 @@ struct Box { int left, top, right, bottom; };
 std::string stageDir()
 {
     const char *binary = getenv("VELMORA_BINARY_DIR");
-    return binary && binary[0] ? std::string(binary) + "/stage" : std::string(VELMORA_STAGE_DIR);
+    return binary && binary[0] ? std::string(binary) + "/dist" : std::string(VELMORA_DIST_DIR);
 }
 
 std::string velmoraBin()

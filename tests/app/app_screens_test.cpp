@@ -359,9 +359,9 @@ TEST(AppScreens, TexturesToggleChangesTheOrvaloRoverAndBack)
     NEED_DISPLAY();
     const char *binary = getenv("VELMORA_BINARY_DIR");
     ASSERT_NE(binary, nullptr) << "the test script sets VELMORA_BINARY_DIR";
-    std::string stage = std::string(binary) + "/stage";
+    std::string stage = std::string(binary) + "/dist";
     ASSERT_TRUE(std::filesystem::exists(stage + "/orvalo/database.tcl")) << stage;
-    // The staged kit in a copy, so nothing of the build's stage changes.
+    // The kit as authored, in a copy.
     TestKit copy(testFlatKit());
     std::filesystem::remove_all(copy.dir + "/orvalo");
     std::filesystem::copy(stage, copy.dir, std::filesystem::copy_options::recursive);

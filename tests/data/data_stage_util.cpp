@@ -12,7 +12,9 @@ std::string binaryDir()
     return binary && *binary ? binary : VELMORA_DATA_BINARY_DIR;
 }
 
-std::string stageDir() { return binaryDir() + "/stage"; }
+// The kit as authored: build/dist is staged like build/stage but never
+// played in, so a developer's painting or progress cannot change a test.
+std::string stageDir() { return binaryDir() + "/dist"; }
 
 std::string kitDir() { return stageDir() + "/orvalo"; }
 

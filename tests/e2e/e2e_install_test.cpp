@@ -1,8 +1,9 @@
 // Installed like a Linux program: cmake --install into a temporary prefix,
-// the desktop entry and icon in place, and the installed velmora run with a
-// temporary HOME: the kit copied into the user's data folder on the first
-// start, completed without overwriting on the next, the installed files
-// never written; -screenshot in every device size.
+// the kit as authored (not the played run folder), the desktop entry, icon
+// and manual pages in place, and the installed velmora run with a temporary
+// HOME: the kit copied into the user's data folder on the first start,
+// completed without overwriting on the next, the installed files never
+// written; -screenshot in every device size; uninstall removes it all.
 #include "tests/e2e/e2e_common.h"
 #include "tests/support/temp_dir.h"
 #include <filesystem>
@@ -21,11 +22,28 @@ int shell(const std::string &command)
 TEST_F(E2e, InstalledProgramRunsInTheUserDataFolder)
 {
     std::string root = testTempDir(), prefix = root + "/prefix", home = root + "/home";
-    ASSERT_EQ(shell("'" E2E_CMAKE "' --install '" E2E_BINARY_DIR "' --prefix '" + prefix + "' >/dev/null"), 0);
+    // A developer played in the run folder: a painted picture and progress.
+    // The tests' kits come from build/dist, so painting build/stage here
+    // changes nothing for them; the stage is put back afterwards.
+    const std::string stage = E2E_BINARY_DIR "/stage/orvalo/", dist = E2E_BINARY_DIR "/dist/orvalo/";
+    const std::string authored = testReadFile(dist + "solar_cells.tga");
+    ASSERT_FALSE(authored.empty());
+    const std::string played = testReadFile(stage + "solar_cells.tga");
+    const bool hadProgress = fs::exists(stage + "saved_state.dat");
+    ASSERT_TRUE(testWriteFile(stage + "solar_cells.tga", testReadFile(dist + "textures/red.tga")));
+    if (!hadProgress) {
+        ASSERT_TRUE(testWriteFile(stage + "saved_state.dat", std::string("\x02\x00", 2)));
+    }
+    int installed = shell("'" E2E_CMAKE "' --install '" E2E_BINARY_DIR "' --prefix '" + prefix + "' >/dev/null");
+    testWriteFile(stage + "solar_cells.tga", played);
+    if (!hadProgress) fs::remove(stage + "saved_state.dat");
+    ASSERT_EQ(installed, 0);
+    EXPECT_EQ(testReadFile(prefix + "/share/velmora/orvalo/solar_cells.tga"), authored) << "the played stage was installed";
     for (const char *f : {"bin/velmora", "bin/velmora-check", "bin/velmora-view",
                           "share/velmora/orvalo/database.tcl", "share/velmora/ui/buildmode.tga",
                           "share/velmora/audio/select.wav", "share/applications/velmora.desktop",
-                          "share/icons/hicolor/128x128/apps/velmora.png"})
+                          "share/icons/hicolor/128x128/apps/velmora.png", "share/man/man1/velmora.1",
+                          "share/man/man1/velmora-check.1", "share/man/man1/velmora-view.1"})
         EXPECT_TRUE(fs::exists(prefix + "/" + f)) << f;
     EXPECT_FALSE(fs::exists(prefix + "/share/velmora/orvalo/saved_state.dat"));
     EXPECT_EQ(shell("desktop-file-validate '" + prefix + "/share/applications/velmora.desktop'"), 0);
@@ -65,6 +83,13 @@ TEST_F(E2e, InstalledProgramRunsInTheUserDataFolder)
                     "' SDL_AUDIODRIVER=dummy '" + prefix + "/bin/velmora' -screenshot xdg.png >/dev/null 2>&1"),
               0);
     EXPECT_TRUE(fs::exists(root + "/xdg/velmora/orvalo/database.tcl"));
+
+    // Uninstall removes every installed file; only empty standard folders
+    // of the prefix are left.
+    ASSERT_EQ(shell("'" E2E_CMAKE "' --build '" E2E_BINARY_DIR "' --target uninstall >/dev/null"), 0);
+    for (const auto &entry : fs::recursive_directory_iterator(prefix))
+        EXPECT_TRUE(entry.is_directory()) << entry.path() << " is left after uninstall";
+    EXPECT_FALSE(fs::exists(prefix + "/share/velmora"));
     fs::remove_all(root);
 }
 

@@ -5,10 +5,31 @@
 #include <cstdio>
 #include <cstring>
 
-static int usage()
+static const char kUsage[] =
+    "usage: velmora-check --kit DIR [--progress FILE] [--models]\n"
+    "       velmora-check FILE.mod [--folder DIR]\n";
+
+static void printHelp()
 {
-    fprintf(stderr, "usage: velmora-check --kit DIR [--progress FILE] [--models]\n"
-                    "       velmora-check FILE.mod [--folder DIR]\n");
+    printf("%s"
+           "Checks a Velmora kit or one model file the way the program reads it and prints\n"
+           "what was read as JSON on standard output; refusals name the file and line.\n"
+           "\n"
+           "  --kit DIR          the kit folder: its records, tree and actions\n"
+           "  --progress FILE    with --kit: load FILE as the kit's saved progress\n"
+           "  --models           with --kit: load every part's two models and axis.mod\n"
+           "  --folder DIR       with FILE.mod: the folder its pictures and children are in\n"
+           "  --help             show this text and exit\n"
+           "  --version          show the version and exit\n"
+           "\n"
+           "Exit status: 0 read, 1 refused or missing data, 2 wrong command line.\n",
+           kUsage);
+}
+
+// One line naming what was wrong with the command line, then exit 2.
+static int usageError(const char *what, const char *arg)
+{
+    fprintf(stderr, "velmora-check: %s '%s' (see --help)\n", what, arg);
     return 2;
 }
 
@@ -17,14 +38,24 @@ int main(int argc, char **argv)
     const char *kit = nullptr, *progress = nullptr, *folder = nullptr, *file = nullptr;
     bool models = false;
     for (int i = 1; i < argc; i++) {
-        if (!strcmp(argv[i], "--kit") && i + 1 < argc) kit = argv[++i];
-        else if (!strcmp(argv[i], "--progress") && i + 1 < argc) progress = argv[++i];
-        else if (!strcmp(argv[i], "--folder") && i + 1 < argc) folder = argv[++i];
-        else if (!strcmp(argv[i], "--models")) models = true;
-        else if (argv[i][0] != '-' && !file) file = argv[i];
-        else return usage();
+        const char *a = argv[i];
+        bool takesValue = !strcmp(a, "--kit") || !strcmp(a, "--progress") || !strcmp(a, "--folder");
+        if (takesValue && i + 1 >= argc) return usageError("missing value for", a);
+        if (!strcmp(a, "--help") || !strcmp(a, "-h") || !strcmp(a, "-help") || !strcmp(a, "-?")) {
+            printHelp();
+            return 0;
+        }
+        if (!strcmp(a, "--version")) { printf("velmora-check %s\n", VELMORA_VERSION); return 0; }
+        if (!strcmp(a, "--kit")) kit = argv[++i];
+        else if (!strcmp(a, "--progress")) progress = argv[++i];
+        else if (!strcmp(a, "--folder")) folder = argv[++i];
+        else if (!strcmp(a, "--models")) models = true;
+        else if (a[0] == '-') return usageError("unknown option", a);
+        else if (!file) file = a;
+        else return usageError("more than one file:", a);
     }
     if (kit && !file) return checkKit(kit, progress, models);
     if (file && !kit && !progress && !models) return checkModel(file, folder);
-    return usage();
+    fputs(kUsage, stderr);
+    return 2;
 }

@@ -1,7 +1,8 @@
 // velmora-view: shows one model file in a window. Left drag turns, middle
 // drag pans, right drag zooms; keys: w wire, t triangles, p points,
 // l lighting, n normals, space full screen, Escape quits.
-// "--screenshot FILE.ppm" draws one frame into a picture file and quits.
+// "--screenshot FILE" draws one frame into a picture file (PNG or PPM) and quits.
+#include "app/app_program.h"
 #include "glui/glui_window.h"
 #include "render/render.h"
 #include <GL/gl.h>
@@ -86,7 +87,8 @@ static void onEvent(UiEvent *e)
     }
 }
 
-// The back buffer of the last frame as a binary PPM, top row first.
+// Writes the back buffer of the last frame: PNG when the name ends in
+// ".png", else a binary PPM, top row first.
 static int saveScreenshot(const char *path)
 {
     int w = gluiWindowWidth(), h = gluiWindowHeight();
@@ -95,9 +97,15 @@ static int saveScreenshot(const char *path)
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    size_t length = strlen(path);
+    if (length > 4 && !strcmp(path + length - 4, ".png")) {
+        if (appWritePng(path, pixels.data(), w, h, 1)) return 1;
+        fprintf(stderr, "velmora-view: cannot write %s\n", path);
+        return 0;
+    }
     FILE *f = fopen(path, "wb");
     if (!f) {
-        printf("cannot write %s\n", path);
+        fprintf(stderr, "velmora-view: cannot write %s\n", path);
         return 0;
     }
     fprintf(f, "P6\n%d %d\n255\n", w, h);
@@ -105,37 +113,87 @@ static int saveScreenshot(const char *path)
     return fclose(f) == 0;
 }
 
-static void usage()
+static const char kUsage[] =
+    "usage: velmora-view FILE.mod [--size WIDTH HEIGHT] [--turn DEGREES TILT] [--screenshot FILE]\n";
+
+static void printHelp()
 {
-    printf("usage: velmora-view FILE.mod [--size WIDTH HEIGHT] [--turn DEGREES TILT] "
-           "[--screenshot FILE.ppm]\n");
+    printf("%s"
+           "Shows one model file in a window, drawn as the program draws it.\n"
+           "\n"
+           "  --size WIDTH HEIGHT     window size in pixels (800 x 600)\n"
+           "  --turn DEGREES TILT     turn the view about z, then tilt it\n"
+           "  --screenshot FILE       draw one frame into FILE and exit: PNG when FILE ends\n"
+           "                          in .png, else PPM\n"
+           "  --help                  show this text and exit\n"
+           "  --version               show the version and exit\n"
+           "\n"
+           "Left drag turns, middle drag pans, right drag zooms; keys: w wire, t triangles,\n"
+           "p points, l lighting, n normals, Space full screen, Escape quits.\n"
+           "Exit status: 0 shown, 1 the model or the picture failed, 2 wrong command line.\n",
+           kUsage);
+}
+
+struct ViewOptions {
+    const char *file = nullptr, *screenshot = nullptr;
+    int width = 800, height = 600;
+    float turn = 0.0f, tilt = 0.0f;
+};
+
+// One line naming what was wrong with the command line; answers 2.
+static int usageError(const char *what, const char *arg)
+{
+    fprintf(stderr, "velmora-view: %s '%s' (see --help)\n", what, arg);
+    return 2;
+}
+
+// Reads the command line into o: -1 to go on, else the exit code.
+static int parseOptions(int argc, char **argv, ViewOptions *o)
+{
+    for (int i = 1; i < argc; i++) {
+        const char *a = argv[i];
+        int values = !strcmp(a, "--size") || !strcmp(a, "--turn") ? 2 : !strcmp(a, "--screenshot") ? 1 : 0;
+        if (i + values >= argc) return usageError("missing value for", a);
+        if (!strcmp(a, "--help") || !strcmp(a, "-h") || !strcmp(a, "-help") || !strcmp(a, "-?")) {
+            printHelp();
+            return 0;
+        }
+        if (!strcmp(a, "--version")) {
+            printf("velmora-view %s\n", VELMORA_VERSION);
+            return 0;
+        }
+        if (!strcmp(a, "--size")) {
+            o->width = atoi(argv[++i]);
+            o->height = atoi(argv[++i]);
+            if (o->width < 1 || o->height < 1) return usageError("bad window size for", a);
+        } else if (!strcmp(a, "--turn")) {
+            o->turn = (float)atof(argv[++i]);
+            o->tilt = (float)atof(argv[++i]);
+        } else if (!strcmp(a, "--screenshot")) {
+            o->screenshot = argv[++i];
+        } else if (a[0] == '-') {
+            return usageError("unknown option", a);
+        } else if (o->file) {
+            return usageError("more than one file:", a);
+        } else {
+            o->file = a;
+        }
+    }
+    if (!o->file) {
+        fputs(kUsage, stderr);
+        return 2;
+    }
+    return -1;
 }
 
 int main(int argc, char **argv)
 {
-    const char *file = nullptr, *screenshot = nullptr;
-    int width = 800, height = 600;
-    float turn = 0.0f, tilt = 0.0f;
-    for (int i = 1; i < argc; i++) {
-        if (!strcmp(argv[i], "--size") && i + 2 < argc) {
-            width = atoi(argv[++i]);
-            height = atoi(argv[++i]);
-        } else if (!strcmp(argv[i], "--turn") && i + 2 < argc) {
-            turn = (float)atof(argv[++i]);
-            tilt = (float)atof(argv[++i]);
-        } else if (!strcmp(argv[i], "--screenshot") && i + 1 < argc) {
-            screenshot = argv[++i];
-        } else if (argv[i][0] == '-' || file) {
-            usage();
-            return 2;
-        } else {
-            file = argv[i];
-        }
-    }
-    if (!file || width < 1 || height < 1) {
-        usage();
-        return 2;
-    }
+    ViewOptions o;
+    int code = parseOptions(argc, argv, &o);
+    if (code >= 0) return code;
+    const char *file = o.file, *screenshot = o.screenshot;
+    int width = o.width, height = o.height;
+    float turn = o.turn, tilt = o.tilt;
 
     Renderer *r = renderInit();
     viewer.renderer = r;

@@ -1,0 +1,110 @@
+// The command lines of velmora, velmora-check and velmora-view as people
+// type them: every option's spellings, help and version without a display,
+// unknown options and missing values with their one line; and the manual
+// pages rendered without a single warning.
+#include "tests/support/temp_dir.h"
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct ProgramRun {
+    int code;
+    std::string out, err;
+};
+
+// Runs command in its own temporary folder without a display, so nothing
+// here may need one.
+ProgramRun runWithoutDisplay(const std::string &command)
+{
+    TestTempDir temp;
+    std::string line = "cd '" + temp.path + "' && env -u DISPLAY " + command + " >out 2>err </dev/null";
+    int status = system(line.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, testReadFile(temp.path + "/out"),
+            testReadFile(temp.path + "/err")};
+}
+
+const std::string kVelmora = "'" VELMORA_BIN "'", kCheck = "'" VELMORA_CHECK_BIN "'",
+                  kView = "'" VELMORA_VIEW_BIN "'";
+const std::string kNoDisplay = "No display: DISPLAY is not set (run under X or Xvfb)\n";
+
+TEST(ToolsOptions, EveryProgramsCommandLine)
+{
+    struct Case {
+        std::string command;
+        int code;
+        std::string outStart, err;
+    };
+    const Case cases[] = {
+        // velmora-check
+        {kCheck + " --help", 0, "usage: velmora-check --kit DIR", ""},
+        {kCheck + " -h", 0, "usage: velmora-check --kit DIR", ""},
+        {kCheck + " -help", 0, "usage: velmora-check --kit DIR", ""},
+        {kCheck + " '-?'", 0, "usage: velmora-check --kit DIR", ""},
+        {kCheck + " --version", 0, "velmora-check 6.2\n", ""},
+        {kCheck + " --bogus", 2, "", "velmora-check: unknown option '--bogus' (see --help)\n"},
+        {kCheck + " --kit", 2, "", "velmora-check: missing value for '--kit' (see --help)\n"},
+        {kCheck + " a.mod b.mod", 2, "", "velmora-check: more than one file: 'b.mod' (see --help)\n"},
+        {kCheck, 2, "",
+         "usage: velmora-check --kit DIR [--progress FILE] [--models]\n"
+         "       velmora-check FILE.mod [--folder DIR]\n"},
+
+        // velmora-view
+        {kView + " --help", 0, "usage: velmora-view FILE.mod", ""},
+        {kView + " -h", 0, "usage: velmora-view FILE.mod", ""},
+        {kView + " -help", 0, "usage: velmora-view FILE.mod", ""},
+        {kView + " '-?'", 0, "usage: velmora-view FILE.mod", ""},
+        {kView + " --version", 0, "velmora-view 6.2\n", ""},
+        {kView + " --bogus", 2, "", "velmora-view: unknown option '--bogus' (see --help)\n"},
+        {kView + " a.mod --screenshot", 2, "", "velmora-view: missing value for '--screenshot' (see --help)\n"},
+        {kView + " a.mod --size 640", 2, "", "velmora-view: missing value for '--size' (see --help)\n"},
+        {kView + " a.mod --size 0 480", 2, "", "velmora-view: bad window size for '--size' (see --help)\n"},
+        {kView + " a.mod b.mod", 2, "", "velmora-view: more than one file: 'b.mod' (see --help)\n"},
+        {kView, 2, "",
+         "usage: velmora-view FILE.mod [--size WIDTH HEIGHT] [--turn DEGREES TILT] [--screenshot FILE]\n"},
+        {kView + " a.mod", 1, "Rendering with OpenGL (direct mode)\n" + kNoDisplay, ""},
+    };
+    for (const Case &c : cases) {
+        ProgramRun r = runWithoutDisplay(c.command);
+        EXPECT_EQ(r.code, c.code) << c.command;
+        EXPECT_EQ(r.out.substr(0, c.outStart.size()), c.outStart) << c.command;
+        EXPECT_EQ(r.err, c.err) << c.command;
+    }
+}
+
+TEST(ToolsOptions, HelpNamesEveryOption)
+{
+    struct Case {
+        std::string command;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {kCheck + " --help", {"--kit DIR", "--progress FILE", "--models", "--folder DIR", "--help", "--version"}},
+        {kView + " --help", {"--size WIDTH HEIGHT", "--turn DEGREES TILT", "--screenshot FILE", "--help",
+                             "--version"}},
+    };
+    for (const Case &c : cases) {
+        std::string out = runWithoutDisplay(c.command).out;
+        for (const std::string &name : c.names) EXPECT_NE(out.find(name), std::string::npos) << c.command << ": " << name;
+    }
+}
+
+TEST(ToolsOptions, ManualPagesRenderWithoutWarnings)
+{
+    for (const char *page : {"velmora.1", "velmora-check.1", "velmora-view.1"}) {
+        std::string path = std::string(VELMORA_MAN_DIR) + "/" + page;
+        // groff with every warning on, and man as a reader runs it.
+        ProgramRun groff = runWithoutDisplay("groff -man -Tutf8 -ww -z '" + path + "'");
+        EXPECT_EQ(groff.code, 0) << page;
+        EXPECT_EQ(groff.err, "") << page;
+        ProgramRun man = runWithoutDisplay("MANWIDTH=80 man --warnings -l '" + path + "'");
+        EXPECT_EQ(man.code, 0) << page;
+        EXPECT_EQ(man.err, "") << page;
+        EXPECT_NE(man.out.find("NAME"), std::string::npos) << page;
+        EXPECT_NE(man.out.find("EXIT STATUS"), std::string::npos) << page;
+    }
+}
+
+} // namespace
