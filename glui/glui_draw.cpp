@@ -58,7 +58,7 @@ void gluiSetDrawOffset(int x, int y)
 
 // Overlay projection: window pixels from the top left; for text (yUp) the
 // y axis points up and text is placed at -y.
-static void overlayProjection(int yUp)
+void gluiOverlayProjection(int yUp)
 {
     float w = (float)gluiWidgets.windowWidth, h = (float)gluiWidgets.windowHeight;
     if (w < 1.0f) w = 1.0f;
@@ -82,7 +82,8 @@ static void drawImageWidget(Widget *w, float px, float py)
     }
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     float right = px + (float)w->width, bottom = py + (float)w->height;
-    glColor4f(1.0f, 1.0f, 1.0f, w->alpha);
+    if (w->tinted) glColor4f(w->tint[0], w->tint[1], w->tint[2], w->alpha);
+    else glColor4f(1.0f, 1.0f, 1.0f, w->alpha);
     glBegin(GL_TRIANGLE_STRIP);
     glTexCoord2f(0.0f, 0.0f); glVertex3f(px, py, 0.0f);
     glTexCoord2f(0.0f, 1.0f); glVertex3f(px, bottom, 0.0f);
@@ -118,7 +119,7 @@ void gluiDrawWidget(Widget *widget)
     glDisable(GL_BLEND);
     glDisable(GL_LIGHTING);
     int text = widget->kind == GLUI_KIND_TEXT;
-    overlayProjection(text);
+    gluiOverlayProjection(text);
     if (text) drawTextWidget(widget, px, py);
     else drawImageWidget(widget, px, py);
     glMatrixMode(GL_MODELVIEW);

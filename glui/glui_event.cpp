@@ -27,12 +27,15 @@ struct ToolkitState {
     Panel *pressPanel;        // panel under the last press, or null
     int pressX, pressY;       // press point, then the last scroll point
     int dragging;             // 1 once a press on a panel moved more than 5 pixels
+    int pointerX, pointerY;   // pointer at the last event, -1 when unknown or outside
+    int widgetsBlocked;       // 1: clicks activate no widget (gluiBlockWidgets)
     void (*viewStart)(int width, int height);
     void (*lights)();
     void (*viewResize)(int width, int height);
 };
 
-static ToolkitState toolkit;
+static ToolkitState toolkit = {0, 0, nullptr, 0, nullptr, 0, 0, 0, -1, -1, 0,
+                               nullptr, nullptr, nullptr};
 
 int gluiWindowWidth() { return toolkit.width; }
 int gluiWindowHeight() { return toolkit.height; }
@@ -52,6 +55,19 @@ void gluiResetPointer()
     toolkit.pressX = toolkit.pressY = 0;
     toolkit.dragging = 0;
 }
+
+int gluiPointerPosition(int *x, int *y)
+{
+    if (x) *x = toolkit.pointerX;
+    if (y) *y = toolkit.pointerY;
+    return toolkit.pointerX >= 0;
+}
+
+int gluiHeldButton() { return toolkit.heldButton; }
+
+void gluiPointerLeft() { toolkit.pointerX = toolkit.pointerY = -1; }
+
+void gluiBlockWidgets(int block) { toolkit.widgetsBlocked = block ? 1 : 0; }
 
 static void deliver(int type)
 {
@@ -121,26 +137,29 @@ static void buttonBookkeeping(const WindowEvent *e)
         toolkit.heldButton = 0;
         if (!toolkit.dragging) {
             const char *name = widgetAt(e->x, e->y, &pressAction);
-            if (name) gluiActivateWidget(name);
+            if (name && !toolkit.widgetsBlocked) gluiActivateWidget(name);
         }
     }
     toolkit.pressPanel = nullptr;
     toolkit.dragging = 0;
     if (e->state == 0) {
         toolkit.heldButton = e->button;
-        toolkit.pressPanel = gluiPanelAt(e->x, e->y);
+        // A modal overlay also keeps the panels from scrolling.
+        toolkit.pressPanel = toolkit.widgetsBlocked ? nullptr : gluiPanelAt(e->x, e->y);
         if (toolkit.pressPanel) {
             toolkit.pressX = e->x;
             toolkit.pressY = e->y;
         }
         const char *name = widgetAt(e->x, e->y, &pressAction);
-        if (name && pressAction) gluiActivateWidget(name);
+        if (name && pressAction && !toolkit.widgetsBlocked) gluiActivateWidget(name);
     }
 }
 
 void gluiTranslateEvent(WindowEvent *e)
 {
     if (!e) return;
+    toolkit.pointerX = e->x;
+    toolkit.pointerY = e->y;
     // 1. Button bookkeeping.
     if (e->button) buttonBookkeeping(e);
     // 2. Nothing more without a handler.
@@ -155,6 +174,7 @@ void gluiTranslateEvent(WindowEvent *e)
         if (e->button) {
             ui.type = GLUI_BUTTON;
             ui.button = e->button;
+            ui.modifiers = e->modifiers;
         } else {
             ui.type = GLUI_DRAG;
             ui.button = toolkit.heldButton;
@@ -176,6 +196,7 @@ void gluiTranslateEvent(WindowEvent *e)
         ui.type = GLUI_BUTTON;
         ui.x = e->x;
         ui.y = e->y;
+        ui.modifiers = e->modifiers;
     }
     // 5. A key replaces whatever was built.
     if (e->key) {
@@ -184,6 +205,7 @@ void gluiTranslateEvent(WindowEvent *e)
         ui.x = e->x;
         ui.y = e->y;
         ui.key = e->key;
+        ui.modifiers = e->modifiers;
     }
     // 6. Deliver, or redraw instead of a drag that scrolled a panel.
     if (redisplayInstead) gluiRedisplay();

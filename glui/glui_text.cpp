@@ -143,6 +143,18 @@ int gluiTextSize(const char *string, float *width, float *height)
     return 1;
 }
 
+float gluiLineHeight()
+{
+    FontSlot *f = selectedFont();
+    return f ? f->font->LineHeight() * f->scaleY : 0.0f;
+}
+
+float gluiAscender()
+{
+    FontSlot *f = selectedFont();
+    return f ? f->font->Ascender() * f->scaleY : 0.0f;
+}
+
 int gluiFontLoaded(int slot)
 {
     return slotValid(slot) && fonts[slot].loaded;

@@ -31,6 +31,10 @@ void gluiDrawText(const char *text);
 int gluiTextSize(const char *text, float *width, float *height);
 // 1 when the slot holds a font.
 int gluiFontLoaded(int slot);
+// The selected font's line height and ascender in pixels (its scale
+// applied), or 0 when the selected slot is empty.
+float gluiLineHeight();
+float gluiAscender();
 // The file a loaded slot was read from, or null.
 const char *gluiFontPath(int slot);
 

@@ -389,6 +389,15 @@ void gluiSetAlpha(Widget *widget, float alpha)
     if (widget) widget->alpha = alpha;
 }
 
+void gluiSetTint(Widget *widget, int on, float red, float green, float blue)
+{
+    if (!widget) return;
+    widget->tinted = on ? 1 : 0;
+    widget->tint[0] = red;
+    widget->tint[1] = green;
+    widget->tint[2] = blue;
+}
+
 void gluiSetPosition(Widget *widget, int x, int y, int depth)
 {
     if (!widget) return;

@@ -37,6 +37,8 @@ struct Widget {
     float lastTime;      // time of the last fly-in step in ms, 0 = none yet
     int alignment;       // text kind: GLUI_ALIGN_*
     GluiCallback callback; // may be null
+    int tinted;          // 1: the picture is drawn multiplied by tint (gluiSetTint)
+    float tint[3];       // red, green, blue from 0 to 1 while tinted
     Widget *next;        // next widget of the panel
 };
 
@@ -137,6 +139,9 @@ int gluiIsSelected(const char *name);
 void gluiShowWidget(Widget *widget, int visible);
 // Sets the opacity (below 1.0 the widget is blended).
 void gluiSetAlpha(Widget *widget, float alpha);
+// Tints the picture (on 1: multiplied by red, green, blue from 0 to 1) or
+// draws it as it is again (on 0).
+void gluiSetTint(Widget *widget, int on, float red, float green, float blue);
 // Sets x, y and depth as given (no clamping, no new layout).
 void gluiSetPosition(Widget *widget, int x, int y, int depth);
 // Copies x, y and depth out (null outputs are skipped): 1, or 0 for null.
@@ -183,3 +188,39 @@ float gluiElapsedAt(Widget *widget, float now);
 void gluiAnimateWidgets(Widget *first);
 // The same at an explicit time now (tests drive the clock this way).
 void gluiAnimateWidgetsAt(Widget *first, float now);
+
+// ---- hover (glui_hover.cpp, no GL) ------------------------------------------------
+
+// The widget under the pointer once the pointer has rested on it for
+// delayMs, else null (no pointer in the window, no widget there, a mouse
+// button held, or not yet long enough). Call it every frame: each call
+// notes when the pointer came onto the widget it finds.
+Widget *gluiHoverWidgetAt(float now, float delayMs);
+// The same at gluiTime().
+Widget *gluiHoverWidget(float delayMs);
+// Forgets the widget the pointer rests on.
+void gluiHoverReset();
+
+// ---- top layer and text boxes (glui_text_box.cpp, need a GL context) ---------------
+
+// Drawn after every panel, so it lies above all widgets: null for none.
+void gluiSetTopLayer(void (*draw)());
+// Runs the top layer's drawing (the renderer calls it after the panels).
+void gluiDrawTopLayer();
+
+// A box of text lines: a tab in a line starts its second column, aligned
+// across the lines. Window pixels, y downward.
+struct GluiTextBox {
+    float x, y;           // top-left corner of the box
+    float width, height;  // the whole box, padding included (gluiMeasureTextBox)
+    float padding;        // between the ground's edge and the text
+    float lineHeight;     // distance of two baselines
+    float column;         // x of the second column from the text's left edge
+};
+// Measures lines in the font slot: width, height, line height and column
+// (padding as given; x, y unchanged). 1, or 0 (sizes 0) for an empty slot.
+int gluiMeasureTextBox(int slot, const char *const *lines, int count, GluiTextBox *box);
+// Draws the box measured before: a dark ground of the opacity (0 for none)
+// and the lines in white over it, above the scene and every widget.
+void gluiDrawTextBox(int slot, const char *const *lines, int count, const GluiTextBox *box,
+                     float groundAlpha);

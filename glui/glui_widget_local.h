@@ -12,3 +12,8 @@ struct GluiWidgetState {
 };
 
 extern GluiWidgetState gluiWidgets;
+
+// Sets the overlay projection (window pixels; with yUp the y axis points up
+// and a window point (x, y) is (x, -y)) and pushes an identity model-view;
+// the caller pops the model-view matrix.
+void gluiOverlayProjection(int yUp);

@@ -27,9 +27,19 @@ static WindowState window;
 
 // ---- [SECTION] GLUT callbacks -------------------------------------------------
 
-static void sendEvent(int key, int button, int state, int x, int y)
+// The modifier keys held, as GLUT reports them inside an input callback.
+static int heldModifiers()
 {
-    WindowEvent event = {key, button, state, x, y};
+    int glut = glutGetModifiers(), held = 0;
+    if (glut & GLUT_ACTIVE_SHIFT) held |= GLUI_MOD_SHIFT;
+    if (glut & GLUT_ACTIVE_CTRL) held |= GLUI_MOD_CTRL;
+    if (glut & GLUT_ACTIVE_ALT) held |= GLUI_MOD_ALT;
+    return held;
+}
+
+static void sendEvent(int key, int button, int state, int x, int y, int modifiers = 0)
+{
+    WindowEvent event = {key, button, state, x, y, modifiers};
     if (window.event) window.event(&event);
 }
 
@@ -65,13 +75,23 @@ static void onReshape(int width, int height)
     if (window.reshape) window.reshape(0);
 }
 
-static void onKeyboard(unsigned char key, int x, int y) { sendEvent(key, 0, 0, x, y); }
-static void onSpecial(int key, int x, int y) { sendEvent(key, 0, 0, x, y); }
+static void onKeyboard(unsigned char key, int x, int y)
+{
+    sendEvent(key, 0, 0, x, y, heldModifiers());
+}
+static void onSpecial(int key, int x, int y)
+{
+    sendEvent(GLUI_KEY_SPECIAL + key, 0, 0, x, y, heldModifiers());
+}
 static void onMouse(int button, int state, int x, int y)
 {
-    sendEvent(0, button + 1, state == GLUT_UP ? 1 : 0, x, y);
+    sendEvent(0, button + 1, state == GLUT_UP ? 1 : 0, x, y, heldModifiers());
 }
 static void onMotion(int x, int y) { sendEvent(0, 0, 0, x, y); }
+static void onEntry(int state)
+{
+    if (state == GLUT_LEFT) gluiPointerLeft();
+}
 
 // Closing the window ends the process, as Escape does. While the process is
 // already ending (freeglut destroys its windows at exit), the close must not
@@ -160,6 +180,7 @@ int gluiCreateWindow(const char *title, GluiWindowCallback start, GluiWindowCall
         glutMouseFunc(onMouse);
         glutMotionFunc(onMotion);
         glutPassiveMotionFunc(onMotion);
+        glutEntryFunc(onEntry);
         glutIdleFunc(onIdle);
     } else {
         // A second creation in one process reuses the window at the new size.

@@ -9,12 +9,28 @@
 enum { GLUI_NONE = 0, GLUI_DRAG = 1, GLUI_BUTTON = 2, GLUI_KEY = 3,
        GLUI_RESHAPE = 5, GLUI_DISPLAY = 6, GLUI_IDLE = 7 };
 
+// Special keys arrive above the 256 character codes, so the application can
+// tell the left arrow (GLUT code 100) from the letter 'd'.
+enum { GLUI_KEY_SPECIAL = 0x100,
+       GLUI_KEY_F1 = GLUI_KEY_SPECIAL + 1,      // GLUT_KEY_F1
+       GLUI_KEY_LEFT = GLUI_KEY_SPECIAL + 100,  // GLUT_KEY_LEFT
+       GLUI_KEY_UP = GLUI_KEY_SPECIAL + 101,
+       GLUI_KEY_RIGHT = GLUI_KEY_SPECIAL + 102,
+       GLUI_KEY_DOWN = GLUI_KEY_SPECIAL + 103,
+       GLUI_KEY_PAGE_UP = GLUI_KEY_SPECIAL + 104,
+       GLUI_KEY_PAGE_DOWN = GLUI_KEY_SPECIAL + 105,
+       GLUI_KEY_HOME = GLUI_KEY_SPECIAL + 106,
+       GLUI_KEY_END = GLUI_KEY_SPECIAL + 107 };
+// Modifier keys held with a key or button event (bits of the modifiers field).
+enum { GLUI_MOD_SHIFT = 1, GLUI_MOD_CTRL = 2, GLUI_MOD_ALT = 4 };
+
 // From the window layer to the toolkit layer.
 struct WindowEvent {
-    int32_t key;     // character 0..255, or the GLUT special-key code; else 0
+    int32_t key;     // character 0..255, or GLUI_KEY_SPECIAL + the GLUT special-key code; else 0
     int32_t button;  // GLUT button + 1 (1 left, 2 middle, 3 right); else 0
     int32_t state;   // 0 pressed, 1 released; else 0
     int32_t x, y;    // pointer position, origin top left
+    int32_t modifiers; // GLUI_MOD_* held with a key or button event; else 0
 };
 
 // From the toolkit to the application; all zero unless filled.
@@ -24,6 +40,7 @@ struct UiEvent {
     int32_t key;
     int32_t value;   // reserved, always 0
     int32_t button;
+    int32_t modifiers; // GLUI_MOD_* held with a key or button event
 };
 
 typedef void (*GluiHandler)(UiEvent *event);
@@ -53,6 +70,17 @@ void gluiStart(int unused);
 void gluiReshape(int unused);
 // Forgets the held button, press panel and dragging flag.
 void gluiResetPointer();
+// Where the pointer was at the last event of any kind, passive motion
+// included: 1 with the position, or 0 (both -1) before the first event and
+// after the pointer left the window.
+int gluiPointerPosition(int *x, int *y);
+// The mouse button held now (1 to 3), or 0.
+int gluiHeldButton();
+// The pointer left the window (the window layer calls it).
+void gluiPointerLeft();
+// 1: clicks activate no widget (a modal overlay is up); events still reach
+// the application handler. 0 restores normal clicks.
+void gluiBlockWidgets(int block);
 // The renderer's part of the start and reshape callbacks, registered by the
 // renderer so the toolkit does not depend on it: viewStart gets the window
 // size at start (camera defaults, black clear colour, view extents), lights

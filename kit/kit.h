@@ -122,6 +122,46 @@ int kitSaveProgress(KitState *kit, int difficulty, const char *path);
 // Reads and applies the progress file at path: 1 used, 0 ignored.
 int kitLoadProgress(KitState *kit, const char *path, int32_t *difficulty);
 
+// ---- [SECTION] placement history and count (kit_history.cpp) -------------------
+
+// One placement of this session: what was placed, where, and how it had
+// been pushed off its place when it was picked.
+struct KitPlacement {
+    KitPart *part;      // the record put in place (a single part or a sub-assembly)
+    KitPart *group;     // the group it was placed into, current again when it is taken back
+    float scatter[3];   // its displacement when it was picked
+};
+
+// The placements in order; those before the cursor are in place, those
+// from it on were taken back and can be placed again.
+struct KitHistory {
+    KitPlacement *entries;  // owned (kitHistoryClear frees)
+    int count;              // entries held
+    int cursor;             // entries in effect
+    int capacity;           // entries allocated
+};
+
+// An empty history (nothing allocated).
+void kitHistoryInit(KitHistory *history);
+// Frees the entries: nothing to take back or place again.
+void kitHistoryClear(KitHistory *history);
+// Records a placement after the ones in effect, dropping those that were
+// taken back: 1, or 0 for a null part or no memory.
+int kitHistoryPush(KitHistory *history, const KitPlacement *placement);
+// The last placement in effect, now taken back; null when there is none
+// (undo past the first placement does nothing).
+const KitPlacement *kitHistoryUndo(KitHistory *history);
+// The placement last taken back, now in effect again; null when none.
+const KitPlacement *kitHistoryRedo(KitHistory *history);
+// The group to work on once something in group was placed: the group
+// itself while it has members to place, else the first ancestor that has;
+// the root at the top (and for a null group or a broken parent link).
+KitPart *kitGroupAfterPlacement(KitState *kit, KitPart *group);
+// Records in place, counted as placements are: every record but the root,
+// a sub-assembly as one. *total (when given) gets the number of records
+// that can be placed.
+int kitPlacedCount(KitState *kit, int *total);
+
 // ---- [SECTION] play-mode actions (kit_play.cpp) ---------------------------
 // Times are milliseconds on one clock (the program passes gluiTime()).
 

@@ -192,8 +192,15 @@ void viewSpin(float decay);
 // Pan (0, 0) and zoom 1.2; rotation and limits are kept.
 void viewReset();
 void viewPan(float dx, float dy);
+// Pans so that the scene point at the view centre (the scene offset) moves
+// by dx, dy window pixels (y downward), as far as the pointer moved.
+void viewPanPixels(float dx, float dy);
 // zoom + 0.01 x dz, clamped to the limits.
 void viewZoom(float dz);
+// zoom x factor, clamped to the limits.
+void viewScaleZoom(float factor);
+// One rotation step as viewRotate, with no spin left after it.
+void viewRotateStill(float turn, float tilt);
 float viewGetZoom();
 // Stores the limits without clamping the current zoom.
 void viewSetZoomLimits(float minimum, float maximum);

@@ -3,6 +3,7 @@
 // with its decaying spin.
 #include "render/render_local.h"
 #include <GL/glu.h>
+#include <cmath>
 
 static Camera camera = {0.0f, 0.0f, 1.2f, 0.01f, 10.0f, 0.0f, 0, 0, {0.0f, 0.0f, 0.0f},
                         0.0f, 0.0f, 0};
@@ -112,6 +113,32 @@ void viewPan(float dx, float dy)
 {
     camera.panX = camera.panX - 5.0f * dx;
     camera.panY = camera.panY + 5.0f * dy;
+}
+
+void viewPanPixels(float dx, float dy)
+{
+    // The view centre lies at the view distance in front of the eye; there
+    // one pixel spans 2 d tan(fov / 2) / height scene units (fov 30 degrees).
+    float height = camera.height > 0 ? (float)camera.height : 1.0f;
+    float unitsPerPixel = 2.0f * viewDistance() * tanf(15.0f * 3.14159265f / 180.0f) / height;
+    camera.panX = camera.panX - dx * unitsPerPixel;
+    camera.panY = camera.panY + dy * unitsPerPixel;
+}
+
+static float clampZoom(float zoom)
+{
+    if (zoom < camera.zoomMin) zoom = camera.zoomMin;
+    if (zoom > camera.zoomMax) zoom = camera.zoomMax;
+    return zoom;
+}
+
+void viewScaleZoom(float factor) { camera.zoom = clampZoom(camera.zoom * factor); }
+
+void viewRotateStill(float turn, float tilt)
+{
+    viewRotate(turn, tilt);
+    camera.spinTurn = camera.spinTilt = 0.0f;
+    camera.justRotated = 0;
 }
 
 void viewZoom(float dz)

@@ -28,14 +28,14 @@ protected:
     void TearDown() override { gluiClearPanels(); }
     // Lit columns and rows (window coordinates, top-left origin) of the
     // back buffer: the ink's bounding box; false when nothing is lit.
-    static bool inkBox(int *left, int *right, int *top, int *bottom)
+    static bool inkBox(int *left, int *right, int *top, int *bottom, int threshold = 128)
     {
         std::vector<uint8_t> p = testReadPixels(0, 0, W, H);
         *left = W; *right = -1; *top = H; *bottom = -1;
         for (int row = 0; row < H; row++)
             for (int x = 0; x < W; x++) {
                 const uint8_t *c = &p[((size_t)row * W + x) * 3];
-                if (c[0] < 128) continue;
+                if (c[0] < threshold) continue;
                 int y = H - 1 - row;
                 if (x < *left) *left = x;
                 if (x > *right) *right = x;
@@ -168,4 +168,85 @@ TEST_F(Text, TextFieldDrawsTheCursorBarAfterTheText)
     // The bar starts 2 pixels after the measured width.
     EXPECT_GT(r2, 100 + width + 2);
     EXPECT_LT(r2, 100 + width + 2 + 15);
+}
+
+// A grey scene, so the box's dark ground and its white lines both show.
+static void greyScene()
+{
+    glClearColor(0.5f, 0.5f, 0.5f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+static TestRgb topLeftPixel(int x, int y) { return testPixel(x, H - 1 - y); }
+
+TEST_F(Text, TextBoxDrawsItsGroundAndItsTwoColumnsWhereMeasured)
+{
+    ASSERT_EQ(gluiLoadFont(2, "Arial", 18), 1);
+    const char *lines[] = {"Left drag\tturns the view", "F1\thelp", "one column only"};
+    GluiTextBox box = {60.0f, 50.0f, 0.0f, 0.0f, 8.0f, 0.0f, 0.0f};
+    ASSERT_EQ(gluiMeasureTextBox(2, lines, 3, &box), 1);
+    float firstWidth, h, secondWidth;
+    gluiSelectFont(2);
+    gluiTextSize("Left drag", &firstWidth, &h);
+    gluiTextSize("turns the view", &secondWidth, &h);
+    EXPECT_NEAR(box.column, firstWidth + box.lineHeight, 0.01f);
+    EXPECT_NEAR(box.width, box.column + secondWidth + 16.0f, 0.01f);
+    EXPECT_NEAR(box.height, 3.0f * box.lineHeight + 16.0f, 0.01f);
+    EXPECT_GT(box.lineHeight, 15.0f);
+    EXPECT_LT(box.lineHeight, 30.0f);
+
+    greyScene();
+    gluiDrawTextBox(2, lines, 3, &box, 0.9f);
+    // White ink only inside the box; the ground darkens the grey there.
+    int left, right, top, bottom;
+    ASSERT_TRUE(inkBox(&left, &right, &top, &bottom, 200));
+    EXPECT_GE(left, 60 + 8 - 1);
+    EXPECT_LE(right, (int)(60 + box.width));
+    EXPECT_GE(top, 50 + 8 - 2);
+    EXPECT_LE(bottom, (int)(50 + box.height));
+    TestRgb ground = topLeftPixel(62, 52);
+    EXPECT_LT(ground.r, 40) << "ground inside the padding";
+    TestRgb outside = topLeftPixel(55, 45);
+    EXPECT_TRUE(testNear(outside, 128, 128, 128, 3)) << outside.r;
+    TestRgb past = topLeftPixel((int)(60 + box.width) + 3, 60);
+    EXPECT_TRUE(testNear(past, 128, 128, 128, 3)) << past.r;
+    // The second column: ink of "helps" starts at the column, not before:
+    // the row of the second line has no white between "F1" and the column.
+    std::vector<uint8_t> p = testReadPixels(0, 0, W, H);
+    int rowTop = (int)(50 + 8 + box.lineHeight), rowBottom = (int)(50 + 8 + 2 * box.lineHeight);
+    float f1Width;
+    gluiTextSize("F1", &f1Width, &h);
+    int gapLeft = (int)(60 + 8 + f1Width + 3), gapRight = (int)(60 + 8 + box.column - 2);
+    int secondInk = W;
+    for (int y = rowTop; y < rowBottom; y++)
+        for (int x = gapLeft; x < (int)(60 + box.width); x++) {
+            const uint8_t *c = &p[((size_t)(H - 1 - y) * W + x) * 3];
+            if (c[0] > 160 && x < secondInk) secondInk = x;
+        }
+    EXPECT_GE(secondInk, gapRight) << "gap from " << gapLeft;
+    EXPECT_LE(secondInk, (int)(60 + 8 + box.column + 4));
+}
+
+TEST_F(Text, TopLayerLiesOverEveryWidgetAndAnEmptySlotMeasuresNothing)
+{
+    static const char *line[] = {"Over"};
+    static GluiTextBox box;
+    box = GluiTextBox{20.0f, 20.0f, 0.0f, 0.0f, 6.0f, 0.0f, 0.0f};
+    ASSERT_EQ(gluiMeasureTextBox(0, line, 1, &box), 1);
+    greyScene();
+    Panel *p = gluiNewPanel("p", 0, 0, 0, W, H);
+    gluiNewButton(p, "white", 0, 0, 0, W, H, nullptr, nullptr, nullptr); // untextured: white
+    gluiSetTopLayer([] { gluiDrawTextBox(0, line, 1, &box, 1.0f); });
+    gluiDrawPanels(gluiPanelList());
+    gluiDrawTopLayer();
+    gluiSetTopLayer(nullptr);
+    EXPECT_LT(topLeftPixel(22, 22).r, 30) << "the ground covers the widget";
+    EXPECT_GT(topLeftPixel(10, 10).r, 250) << "the widget beside it";
+    // Nothing set: nothing drawn.
+    gluiDrawTopLayer();
+    EXPECT_LT(topLeftPixel(22, 22).r, 30);
+    GluiTextBox empty = {0, 0, 5, 5, 0, 0, 0};
+    EXPECT_EQ(gluiMeasureTextBox(9, line, 1, &empty), 0);
+    EXPECT_EQ(empty.width, 0.0f);
+    EXPECT_EQ(gluiMeasureTextBox(0, line, 0, &empty), 0);
 }

@@ -206,6 +206,21 @@ TEST_F(Overlay, UntexturedWidgetDrawsWhite)
     EXPECT_RGB(at(70, 70), 255, 255, 255);
 }
 
+TEST_F(Overlay, TintMultipliesThePictureUntilItIsTakenOff)
+{
+    std::string path = solid("white.tga", TestColour{255, 255, 255});
+    Panel *p = gluiNewPanel("p", 0, 0, 0, W, H);
+    Widget *w = gluiNewButton(p, "w", 50, 50, 0, 40, 40, path.c_str(), nullptr, nullptr);
+    gluiSetTint(w, 1, 1.0f, 0.5f, 0.25f);
+    gluiDrawPanels(gluiPanelList());
+    TestRgb tinted = at(70, 70);
+    EXPECT_TRUE(testNear(tinted, 255, 128, 64, 4)) << tinted.r << "," << tinted.g << "," << tinted.b;
+    gluiSetTint(w, 0, 0.0f, 0.0f, 0.0f);
+    gluiDrawPanels(gluiPanelList());
+    EXPECT_RGB(at(70, 70), 255, 255, 255);
+    gluiSetTint(nullptr, 1, 0, 0, 0); // no widget: nothing happens
+}
+
 TEST_F(Overlay, DeletingAPanelClosesEachTextureOnce)
 {
     std::string red = solid("red.tga", RED), green = solid("green.tga", GREEN);
@@ -226,7 +241,7 @@ static void countClick(const char *) { clicks++; }
 
 static void mouse(int state, int x, int y)
 {
-    WindowEvent e = {0, 1, state, x, y};
+    WindowEvent e = {0, 1, state, x, y, 0};
     gluiTranslateEvent(&e);
 }
 

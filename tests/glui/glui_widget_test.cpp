@@ -2,6 +2,7 @@
 // tests, activation, fly-in steps and deletion.
 #include "glui/glui_widget.h"
 #include "glui/glui_texture.h"
+#include "glui/glui_window.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -295,6 +296,87 @@ TEST_F(WidgetTree, MissingImagesGiveUntexturedWidgetsAndMessages)
     gluiClearMessages();
     EXPECT_EQ(gluiDeletePanel("p"), 1);
     EXPECT_STREQ(gluiMessageAt(0), "");
+}
+
+// ---- hover ----------------------------------------------------------------------
+
+// The pointer moved to (x, y) with no button, as passive motion arrives.
+static void pointerTo(int x, int y)
+{
+    WindowEvent e = {0, 0, 0, x, y, 0};
+    gluiTranslateEvent(&e);
+}
+
+static void button1(int state, int x, int y)
+{
+    WindowEvent e = {0, 1, state, x, y, 0};
+    gluiTranslateEvent(&e);
+}
+
+TEST_F(WidgetTree, HoverNamesTheWidgetOnlyAfterThePointerRestedOnItForTheDelay)
+{
+    Panel *p = gluiNewPanel("p", 0, 0, 0, 800, 600);
+    Widget *a = button(p, "a", 0, 0, 0, 50, 50);
+    Widget *b = button(p, "b", 100, 0, 0, 50, 50);
+    gluiSetHandler(nullptr);
+    gluiResetPointer();
+    gluiHoverReset();
+    gluiPointerLeft();
+    struct Step {
+        int x, y;         // pointer, -1 = left the window
+        float now;        // ms
+        const Widget *expected;
+    };
+    const Step steps[] = {
+        {-1, -1, 1000, nullptr},  // no pointer
+        {10, 10, 1000, nullptr},  // came onto a
+        {20, 20, 1499, nullptr},  // moving within a does not restart the rest
+        {20, 20, 1500, a},        // half a second on a
+        {120, 10, 1600, nullptr}, // onto b: the rest starts again
+        {120, 10, 2099, nullptr},
+        {121, 11, 2100, b},
+        {300, 300, 2200, nullptr}, // off every widget
+        {300, 300, 9000, nullptr},
+        {10, 10, 9000, nullptr},   // back on a: a fresh rest
+        {10, 10, 9500, a},
+        {-1, -1, 9600, nullptr},   // left the window
+    };
+    for (const Step &s : steps) {
+        if (s.x < 0) gluiPointerLeft();
+        else pointerTo(s.x, s.y);
+        EXPECT_EQ(gluiHoverWidgetAt(s.now, 500.0f), s.expected) << s.x << "," << s.y << " at " << s.now;
+    }
+    // A hidden widget is not under the pointer.
+    pointerTo(10, 10);
+    gluiHoverWidgetAt(10000.0f, 500.0f);
+    EXPECT_EQ(gluiHoverWidgetAt(10500.0f, 500.0f), a);
+    gluiShowWidget(a, 0);
+    EXPECT_EQ(gluiHoverWidgetAt(10600.0f, 500.0f), nullptr);
+}
+
+TEST_F(WidgetTree, NoHoverWhileAButtonIsHeldAndAFreshRestAfterTheRelease)
+{
+    Panel *p = gluiNewPanel("p", 0, 0, 0, 800, 600);
+    Widget *a = button(p, "a", 0, 0, 0, 50, 50);
+    gluiSetHandler(nullptr);
+    gluiResetPointer();
+    gluiHoverReset();
+    pointerTo(10, 10);
+    gluiHoverWidgetAt(0.0f, 500.0f);
+    EXPECT_EQ(gluiHoverWidgetAt(600.0f, 500.0f), a);
+    button1(0, 10, 10); // pressed: a drag or a click is under way
+    EXPECT_EQ(gluiHoverWidgetAt(700.0f, 500.0f), nullptr);
+    EXPECT_EQ(gluiHoverWidgetAt(5000.0f, 500.0f), nullptr);
+    button1(1, 10, 10);
+    EXPECT_EQ(gluiHoverWidgetAt(5100.0f, 500.0f), nullptr);
+    EXPECT_EQ(gluiHoverWidgetAt(5600.0f, 500.0f), a);
+    // A bar rebuilt under a resting pointer: its new widget needs its own rest.
+    gluiClearPanels();
+    Panel *q = gluiNewPanel("q", 0, 0, 0, 800, 600);
+    Widget *c = button(q, "c", 0, 0, 0, 50, 50);
+    EXPECT_EQ(gluiHoverWidgetAt(5700.0f, 500.0f), nullptr);
+    EXPECT_EQ(gluiHoverWidgetAt(6200.0f, 500.0f), c);
+    calls.clear(); // the release clicked a
 }
 
 // ---- fly-in ---------------------------------------------------------------------

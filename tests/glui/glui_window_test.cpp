@@ -39,9 +39,9 @@ static bool open()
 #define OPEN() \
     if (!open()) GTEST_SKIP() << "no display"
 
-static void send(int key, int button, int state, int x, int y)
+static void send(int key, int button, int state, int x, int y, int modifiers = 0)
 {
-    WindowEvent e = {key, button, state, x, y};
+    WindowEvent e = {key, button, state, x, y, modifiers};
     gluiTranslateEvent(&e);
 }
 
@@ -114,14 +114,14 @@ TEST(GluiEvents, MotionKeysAndButtons)
     OPEN();
     send(0, 0, 0, 30, 40); // passive motion
     send('a', 0, 0, 31, 41);
-    send(100, 0, 0, 5, 6);  // a special key (left arrow)
+    send(GLUI_KEY_LEFT, 0, 0, 5, 6); // a special key
     send(0, 1, 0, 50, 60);  // press
     send(0, 0, 0, 52, 61);  // drag
     send(0, 1, 1, 53, 62);  // release
     send(0, 0, 0, 54, 63);  // no button held any more
     ASSERT_EQ(events.size(), 7u);
     const int expected[7][5] = {// type, x, y, key, button
-        {GLUI_NONE, 0, 0, 0, 0},      {GLUI_KEY, 31, 41, 'a', 0}, {GLUI_KEY, 5, 6, 100, 0},
+        {GLUI_NONE, 0, 0, 0, 0},      {GLUI_KEY, 31, 41, 'a', 0}, {GLUI_KEY, 5, 6, GLUI_KEY_LEFT, 0},
         {GLUI_BUTTON, 50, 60, 0, 1},  {GLUI_DRAG, 52, 61, 0, 1},  {GLUI_BUTTON, 53, 62, 0, 0},
         {GLUI_NONE, 0, 0, 0, 0}};
     for (int i = 0; i < 7; i++) {
@@ -136,6 +136,50 @@ TEST(GluiEvents, MotionKeysAndButtons)
     gluiSetHandler(nullptr);
     send('b', 0, 0, 1, 1);
     EXPECT_EQ(events.size(), 7u);
+}
+
+TEST(GluiEvents, SpecialKeysAreToldFromCharactersAndCarryTheirModifiers)
+{
+    OPEN();
+    // The left arrow's GLUT code is the letter 'd'; Page Up's is 'h'.
+    EXPECT_NE(GLUI_KEY_LEFT, 'd');
+    EXPECT_NE(GLUI_KEY_PAGE_UP, 'h');
+    EXPECT_EQ(GLUI_KEY_HOME - GLUI_KEY_SPECIAL, 106);
+    send(26, 0, 0, 1, 2, GLUI_MOD_CTRL | GLUI_MOD_SHIFT); // Ctrl+Shift+Z
+    send(GLUI_KEY_RIGHT, 0, 0, 3, 4, GLUI_MOD_SHIFT);
+    send(0, 2, 0, 5, 6, GLUI_MOD_CTRL);                    // middle press with Ctrl
+    send(0, 0, 0, 7, 8, GLUI_MOD_ALT);                     // motion carries none
+    send(0, 2, 1, 9, 9, GLUI_MOD_ALT);                     // the release does
+    ASSERT_EQ(events.size(), 5u);
+    const int expected[5][3] = {// type, key, modifiers
+        {GLUI_KEY, 26, GLUI_MOD_CTRL | GLUI_MOD_SHIFT}, {GLUI_KEY, GLUI_KEY_RIGHT, GLUI_MOD_SHIFT},
+        {GLUI_BUTTON, 0, GLUI_MOD_CTRL}, {GLUI_DRAG, 0, 0}, {GLUI_BUTTON, 0, GLUI_MOD_ALT}};
+    for (int i = 0; i < 5; i++) {
+        EXPECT_EQ(events[i].type, expected[i][0]) << i;
+        EXPECT_EQ(events[i].key, expected[i][1]) << i;
+        EXPECT_EQ(events[i].modifiers, expected[i][2]) << i;
+    }
+}
+
+TEST(GluiEvents, ThePointerIsKnownFromEveryEventUntilItLeaves)
+{
+    OPEN();
+    int x = 0, y = 0;
+    gluiPointerLeft();
+    EXPECT_EQ(gluiPointerPosition(&x, &y), 0);
+    EXPECT_EQ(x, -1);
+    send(0, 0, 0, 30, 40); // passive motion reaches the application as nothing...
+    EXPECT_EQ(events.back().type, GLUI_NONE);
+    EXPECT_EQ(gluiPointerPosition(&x, &y), 1); // ...but the toolkit knows where it is
+    EXPECT_EQ(x, 30);
+    EXPECT_EQ(y, 40);
+    send(0, 3, 0, 31, 41);
+    EXPECT_EQ(gluiHeldButton(), 3);
+    send(0, 3, 1, 32, 42);
+    EXPECT_EQ(gluiHeldButton(), 0);
+    gluiPointerLeft();
+    EXPECT_EQ(gluiPointerPosition(&x, &y), 0);
+    EXPECT_EQ(y, -1);
 }
 
 // A panel of two buttons, the second far to the right, so its content is
@@ -168,6 +212,25 @@ TEST(GluiEvents, ClickActivatesOnReleaseOrAlsoOnPress)
     send(0, 1, 0, 20, 20);
     send(0, 1, 1, 120, 120);
     EXPECT_EQ(activated.size(), 3u);
+    gluiClearPanels();
+}
+
+TEST(GluiEvents, BlockedWidgetsTakeNoClickAndNoScrollButTheHandlerHearsAll)
+{
+    OPEN();
+    buildPanel(1); // "a" acts on press as well
+    gluiBlockWidgets(1);
+    send(0, 1, 0, 20, 20);
+    send(0, 0, 0, 10, 20); // would scroll the panel
+    send(0, 1, 1, 10, 20);
+    EXPECT_TRUE(activated.empty());
+    EXPECT_EQ(gluiFindPanel("strip")->scrollX, 0);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[1].type, GLUI_DRAG);
+    gluiBlockWidgets(0);
+    send(0, 1, 0, 20, 20);
+    send(0, 1, 1, 20, 20);
+    EXPECT_EQ(activated.size(), 2u); // press and release
     gluiClearPanels();
 }
 

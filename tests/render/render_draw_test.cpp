@@ -318,6 +318,42 @@ TEST(RenderCamera, DistanceAndPanOnTheScreen)
     viewSetWindowSize(SCENE_W, SCENE_H);
 }
 
+TEST(RenderCamera, PixelPanMovesTheViewCentreAsFarAsThePointerAndZoomStepsStayInLimits)
+{
+    OPEN_SCENE(r);
+    ASSERT_GT(openFit(r, "fixtures/quad.mod"), 0);
+    float centre[3] = {0, 0, 0}, before[3], after[3];
+    // At several zooms (distances) and tilts, a pan of (40, -25) pixels
+    // moves the point at the view centre by (40, -25) pixels.
+    struct Case {
+        float zoom, tilt;
+    };
+    for (Case c : {Case{1.2f, 0.0f}, Case{0.6f, 30.0f}, Case{2.0f, -50.0f}}) {
+        viewReset();
+        viewScaleZoom(c.zoom / 1.2f);
+        EXPECT_NEAR(viewGetZoom(), c.zoom, 1e-5f);
+        glLoadIdentity();
+        viewRotateStill(20.0f, c.tilt);
+        viewApplyProjection();
+        renderProject(centre, before);
+        viewPanPixels(40.0f, -25.0f);
+        viewApplyProjection();
+        renderProject(centre, after);
+        EXPECT_NEAR(after[0] - before[0], 40.0f, 0.05f) << c.zoom;
+        EXPECT_NEAR(after[1] - before[1], -25.0f, 0.05f) << c.zoom;
+    }
+    viewReset();
+    // Zoom steps stop at the limits.
+    viewSetZoomLimits(0.6f, 2.0f);
+    for (int i = 0; i < 30; i++) viewScaleZoom(0.9f);
+    EXPECT_FLOAT_EQ(viewGetZoom(), 0.6f);
+    for (int i = 0; i < 30; i++) viewScaleZoom(1.0f / 0.9f);
+    EXPECT_FLOAT_EQ(viewGetZoom(), 2.0f);
+    viewSetZoomLimits(0.01f, 10.0f);
+    viewReset();
+    glLoadIdentity();
+}
+
 static float modelviewTurn()
 {
     float m[16];
@@ -343,6 +379,14 @@ TEST(RenderCamera, SpinReplaysTheLastStepWithDecay)
         step *= 0.9f;
         EXPECT_NEAR(modelviewTurn(), expected, 1e-3) << frame;
     }
+    // A still step turns as far and leaves no spin.
+    float turned = modelviewTurn();
+    viewRotateStill(5.0f, 0.0f);
+    EXPECT_NEAR(modelviewTurn(), turned + 5.0f, 1e-3);
+    for (int frame = 0; frame < 5; frame++) viewSpin(0.9f);
+    EXPECT_NEAR(modelviewTurn(), turned + 5.0f, 1e-3);
+    viewRotate(10.0f, 0.0f);
+    viewSpin(0.9f);
     // It ends once the decayed step falls under 0.01 degree.
     for (int frame = 0; frame < 200 && c->spinTurn != 0.0f; frame++) viewSpin(0.9f);
     EXPECT_EQ(c->spinTurn, 0.0f);
