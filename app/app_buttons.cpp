@@ -1,6 +1,6 @@
 // Callbacks of the menu's buttons: the web pages, full screen and the four
 // restarts.
-#include "app/app.h"
+#include "app/app_local.h"
 #include "app/app_settings.h"
 #include "glui/glui_window.h"
 #include "platform/platform.h"
@@ -15,27 +15,25 @@ const char *appWebAddress(int index)
     return index == 0 ? APP_WEB1_DEFAULT : APP_WEB2_DEFAULT;
 }
 
-void onWebButton(const char *name)
+void menuOnWebButton(const char *name)
 {
-    // 1. The page opened next must not hide behind a full-screen window.
+    // The page opened next must not hide behind a full-screen window.
     if (gApp.fullScreen) {
         gApp.fullScreen = 0;
         gluiFullScreen(0);
     }
-    // 2. Menu and mode buttons close.
-    menuShow("close");
-    onModeButton("close");
-    // 3. The desktop opens the address.
+    menuSetOpen(0);
+    foldModeButtons();
     platformOpenAddress(name);
 }
 
-void onFullScreenButton(const char *)
+void menuOnFullScreen(const char *)
 {
-    playCue(CUE_SELECT);
+    soundPlayCue(CUE_SELECT);
     gApp.fullScreen = !gApp.fullScreen;
     gluiFullScreen(gApp.fullScreen);
-    menuShow("close");
-    onModeButton("close");
+    menuSetOpen(0);
+    foldModeButtons();
 }
 
 // Clears the in-place flag of every record of the kit.
@@ -47,13 +45,13 @@ static void clearInPlace(KitState *kit)
     for (KitPart *p : parts) p->inPlace = 0;
 }
 
-void onRestart(const char *name)
+void menuOnRestart(const char *name)
 {
-    playCue(CUE_SELECT);
+    soundPlayCue(CUE_SELECT);
     if (name && !strncmp(name, "diff", 4) && name[4] >= '0' && name[4] <= '3' && !name[5])
         gApp.difficulty = name[4] - '0';
     clearInPlace(&gApp.kit);
-    menuShow("close");
-    onModeButton("close");
-    startOver();
+    menuSetOpen(0);
+    foldModeButtons();
+    buildStartOver();
 }

@@ -3,7 +3,7 @@
 // buttons pan and zoom while held; Escape ends the program, Space toggles
 // full screen; a resize rebuilds the current screen; display and idle
 // events draw a frame. Also the callback of the view-state buttons.
-#include "app/app.h"
+#include "app/app_local.h"
 #include "platform/platform_util.h"
 #include "glui/glui_widget.h"
 #include "glui/glui_window.h"
@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-static float clampTo(float v, float limit)
+float eventClamp(float v, float limit)
 {
     return v < -limit ? -limit : v > limit ? limit : v;
 }
@@ -29,7 +29,7 @@ static void dragAlongAxis(int k, float dx, float dy)
     float amount = a * 1.5f * viewGetZoom();
     float d[3] = {0.0f, 0.0f, 0.0f};
     d[k] = amount;
-    movePart(gApp.placingModel, d[0], d[1], d[2]);
+    placeMovePart(gApp.placingModel, d[0], d[1], d[2]);
 }
 
 static void onDrag(const UiEvent *e, float step)
@@ -39,7 +39,7 @@ static void onDrag(const UiEvent *e, float step)
         switch (gApp.viewState) {
         case VIEW_ROTATE:
             // However far the pointer jumped, one event turns at most 120 x step.
-            viewRotate(clampTo(dx * 0.5f, 120.0f * step), clampTo(dy * 0.5f, 120.0f * step));
+            viewRotate(eventClamp(dx * 0.5f, 120.0f * step), eventClamp(dy * 0.5f, 120.0f * step));
             break;
         case VIEW_PAN: viewPan(dx * 0.5f, dy * 0.5f); break;
         case VIEW_ZOOM: viewZoom(dy * 0.5f); break;
@@ -83,26 +83,25 @@ static void onKey(int key)
 
 static void onReshape()
 {
-    // 1. The new size.
     gluiGetWindowSize(&gApp.width, &gApp.height);
     printf("Width: %d, Height: %d\n", gApp.width, gApp.height);
-    // 2. Whichever screen is current is built again.
+    // Whichever screen is current is built again.
     if (gApp.splashPanel) {
-        buildSplash();
+        screenBuildSplash();
         // The window's first size arrives while the kit still loads: the
         // start button only comes back once the load has ended.
-        if (!gApp.loading) addStartButton();
+        if (!gApp.loading) screenAddStartButton();
     } else {
-        buildMainScreen();
+        screenBuildMain();
     }
-    // 3. Every render choice back to its default.
-    applyRenderDefaults();
-    // 4. The mode bar ends the placement for a moment...
+    // Every render choice goes back to its default.
+    choiceApplyDefaults();
+    // The mode bar ends the placement for a moment...
     int wasPlacing = gApp.placing;
-    showModeBar();
-    // 5. ...the bar comes back, and the placement with its sticky buttons.
+    barShowModeBar();
+    // ...the bar comes back, and the placement with its sticky buttons.
     if (gApp.loading) return;
-    rebuildBar();
+    barRebuild();
     if (wasPlacing) {
         gApp.placing = 1;
         if (!gApp.menuOpen)
@@ -113,7 +112,7 @@ static void onReshape()
 void appEvent(UiEvent *e)
 {
     if (!e) return;
-    float now = gluiTime();
+    float now = platformTime();
     float step = (now - gApp.lastEventTime) * 0.015f;
     gApp.lastEventTime = now;
     switch (e->type) {
@@ -127,16 +126,15 @@ void appEvent(UiEvent *e)
     }
 }
 
-void onViewButton(const char *name)
+void eventOnViewButton(const char *name)
 {
     if (!name) return;
-    // 1. Every view button sounds.
-    playCue(CUE_SELECT);
+    soundPlayCue(CUE_SELECT);
     static const char *const views[3] = {"rotate", "pan", "zoom"};
     static const char *const colours[3] = {"red", "green", "blue"};
     static const char *const sticky[3] = {"stickyred", "stickygreen", "stickyblue"};
     int handled = 0;
-    // 2. Rotate, pan and zoom stay until another state is chosen.
+    // Rotate, pan and zoom stay until another state is chosen.
     for (int i = 0; i < 3; i++) {
         if (strcmp(name, views[i]) != 0) continue;
         gApp.viewState = VIEW_ROTATE + i;
@@ -144,10 +142,10 @@ void onViewButton(const char *name)
         handled = 1;
     }
     if (!handled) {
-        // 3. The present view state returns after a held handle.
+        // The present view state returns after a held handle.
         if (gApp.viewState >= VIEW_ROTATE && gApp.viewState <= VIEW_ZOOM)
             gApp.savedViewState = gApp.viewState;
-        // 4. A handle moves its axis while held; a sticky button until changed.
+        // A handle moves its axis while held; a sticky button until changed.
         for (int k = 0; k < 3; k++) {
             if (!strcmp(name, colours[k])) gApp.viewState = VIEW_MOVE_X + k;
             if (!strcmp(name, sticky[k])) {
@@ -156,6 +154,5 @@ void onViewButton(const char *name)
             }
         }
     }
-    // 5. Redraw.
     appDisplay();
 }

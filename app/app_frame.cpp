@@ -1,7 +1,7 @@
 // One frame of the program: spin, actions, the load step, the buttons'
 // highlights, the scene, the arrow handles around the part under
 // placement, and the frame end with the widget overlay and the pause.
-#include "app/app.h"
+#include "app/app_local.h"
 #include "glui/glui_widget.h"
 #include <GL/gl.h>
 
@@ -9,9 +9,20 @@
 static void highlightModes()
 {
     for (int m = 0; m < 3; m++) {
-        Widget *w = gluiFindWidgetIn(appModeName(m + 1), "bottom");
+        Widget *w = gluiFindWidgetIn(barModeName(m + 1), "bottom");
         gluiSetAlpha(w, m == gApp.mode - 1 ? APP_ALPHA_ON : APP_ALPHA_OFF);
     }
+}
+
+int frameNextViewState(int state, const int32_t inPlace[3])
+{
+    if (state < VIEW_MOVE_X || state > VIEW_MOVE_Z) return state;
+    int axis = state - VIEW_MOVE_X;
+    for (int i = 0; i < 3; i++) {
+        int k = (axis + i) % 3;
+        if (!inPlace[k]) return VIEW_MOVE_X + k;
+    }
+    return VIEW_ROTATE;
 }
 
 // The view-state buttons dimmed, sticky buttons of axes in place hidden,
@@ -24,13 +35,8 @@ static void highlightViewState()
         gluiSetAlpha(gApp.stickyButtons[k], APP_ALPHA_OFF);
         if (gApp.inPlace[k]) gluiShowWidget(gApp.stickyButtons[k], 0);
     }
-    // The next axis not yet in place, in the order x, y, z, x; rotate after.
+    gApp.viewState = frameNextViewState(gApp.viewState, gApp.inPlace);
     int *s = &gApp.viewState;
-    if (*s == VIEW_MOVE_X && gApp.inPlace[0]) *s = VIEW_MOVE_Y;
-    if (*s == VIEW_MOVE_Y && gApp.inPlace[1]) *s = VIEW_MOVE_Z;
-    if (*s == VIEW_MOVE_Z && gApp.inPlace[2]) *s = VIEW_MOVE_X;
-    if (*s == VIEW_MOVE_X && gApp.inPlace[0]) *s = VIEW_MOVE_Y;
-    if (*s == VIEW_MOVE_Y && gApp.inPlace[1]) *s = VIEW_ROTATE;
     if (*s >= VIEW_ROTATE && *s <= VIEW_ZOOM) gluiSetAlpha(view[*s - VIEW_ROTATE], APP_ALPHA_ON);
     else if (*s >= VIEW_MOVE_X && *s <= VIEW_MOVE_Z)
         gluiSetAlpha(gApp.stickyButtons[*s - VIEW_MOVE_X], APP_ALPHA_ON);
@@ -62,30 +68,28 @@ static void placeHandles()
 
 void appDisplay()
 {
-    // 1.-2. The view's spin and the running actions.
     viewSpin(0.9f);
-    animateActions();
-    // 3.-4. A cleared frame and one step of group loading.
+    actionAnimate();
+    // A group being opened loads one model per frame.
     renderBeginFrame();
-    openPart(nullptr, 1);
-    // 5.-8. Button highlights.
+    buildOpenPart(nullptr, 1);
     highlightModes();
     highlightViewState();
-    // 9. The scene under the view offset.
     viewApplyProjection();
     glPushMatrix();
     viewApplyOffset();
     renderDrawScene(renderGet());
     glPopMatrix();
-    // 10.-11. The arrow handles follow the part under placement.
+    // The arrow handles show only around a part under placement; a part
+    // whose three axes are home is fixed.
     for (Widget *w : gApp.arrows) {
         gluiShowWidget(w, 0);
         gluiSetAlpha(w, APP_ALPHA_OFF);
     }
     if (gApp.placing) {
         placeHandles();
-        if (gApp.inPlace[0] && gApp.inPlace[1] && gApp.inPlace[2]) partPlaced();
+        if (gApp.inPlace[0] && gApp.inPlace[1] && gApp.inPlace[2]) placeFinishPart();
     }
-    // 12. Overlay, swap and the pause.
+    // A screenshot run ends the frame itself.
     if (!appScreenshotFrame()) renderEndFrame();
 }

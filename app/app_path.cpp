@@ -1,6 +1,6 @@
-// Composition of every data path. appPath and modelPath each own two
+// Composition of every data path. appPath and appModelPath each own two
 // buffers and flip between them, so one result survives one further call.
-#include "app/app.h"
+#include "app/app_local.h"
 #include <cstdio>
 
 struct PathBuffers {
@@ -31,16 +31,16 @@ const char *appPath(const char *folder, const char *name)
     return pathCompose(&gAppPaths, gApp.appFolder, folder, name);
 }
 
-const char *modelPath(const char *folder, const char *name)
+const char *appModelPath(const char *folder, const char *name)
 {
     return pathCompose(&gModelPaths, gApp.modelFolder, folder, name);
 }
 
-const char *uiPath(const char *name) { return appPath(gApp.uiFolder, name); }
-const char *audioPath(const char *name) { return appPath("audio", name); }
-const char *kitPath(const char *name) { return modelPath(KIT_FOLDER, name); }
+const char *appUiPath(const char *name) { return appPath(gApp.uiFolder, name); }
+const char *appAudioPath(const char *name) { return appPath("audio", name); }
+const char *appKitPath(const char *name) { return appModelPath(KIT_FOLDER, name); }
 
-const char *kitIconPath(const char *name)
+const char *appKitIconPath(const char *name)
 {
     char icon[APP_ICON_NAME_MAX];
     int n = snprintf(icon, sizeof icon, "%s/%s.tga", "glui", name ? name : "");

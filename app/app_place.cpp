@@ -2,7 +2,7 @@
 // for placement (pushed off its place along as many axes as the difficulty
 // says, with the arrow cross at its centre), dragged home axis by axis, and
 // fixed in place with its progress saved.
-#include "app/app.h"
+#include "app/app_local.h"
 #include "platform/platform_util.h"
 #include "glui/glui_widget.h"
 #include <cstdio>
@@ -24,8 +24,8 @@ static int openKitModel(const char *file, const char *prefix)
 {
     char name[APP_PATH_MAX], path[APP_PATH_MAX], folder[APP_PATH_MAX];
     snprintf(name, sizeof name, "%s%s.mod", prefix, file);
-    snprintf(path, sizeof path, "%s", kitPath(name));
-    snprintf(folder, sizeof folder, "%s", kitPath(nullptr));
+    snprintf(path, sizeof path, "%s", appKitPath(name));
+    snprintf(folder, sizeof folder, "%s", appKitPath(nullptr));
     int id = renderOpenModel(renderGet(), path, folder);
     if (id == 0) printf("%s\n", modelLastError());
     return id;
@@ -48,14 +48,13 @@ static void centreOnSelection(float c[3])
     for (int i = 0; i < 3; i++) gApp.viewCentre[i] = c[i];
 }
 
-void loadPartModel(KitPart *part)
+void placeLoadPartModel(KitPart *part)
 {
     if (!part) return;
-    // 1.-2. The in-place model once placed, else the loose one.
+    // The in-place model once placed, else the loose one; the view covers
+    // it and its centre follows the scene.
     part->model = openKitModel(part->file, part->inPlace ? "" : "l_");
-    // 3. The view covers the new model.
     refit(part->model);
-    // 4. The view centre follows the scene.
     const float *c = renderSceneCentre(renderGet());
     viewSetOffset(c[0], c[1], c[2]);
     for (int i = 0; i < 3; i++) gApp.viewCentre[i] = c[i];
@@ -93,7 +92,7 @@ static float scaleCross(float partSize)
     return ratio;
 }
 
-void selectPart(KitPart *part)
+void placeSelectPart(KitPart *part)
 {
     if (!part || part == gApp.kit.root || part == gApp.selected) return;
     if (gApp.mode == MODE_PAINT) {
@@ -101,48 +100,45 @@ void selectPart(KitPart *part)
         return;
     }
     Renderer *r = renderGet();
-    // 1. The arrow cross, once per group shown. A placement abandoned for
+    // The arrow cross opens once per group shown. A placement abandoned for
     // this one takes its displaced model with it.
     renderClearSelection(r);
     if (gApp.placingModel) renderCloseModel(r, gApp.placingModel);
     gApp.placingModel = 0;
     if (!gApp.axisModel) gApp.axisModel = openKitModel("axis", "");
-    // 2. The part's in-place model.
+    // The part's in-place model, the view centred on its true place.
     gApp.placingModel = openKitModel(part->file, "");
     refit(gApp.placingModel);
-    // 3. The view centres on the part's true place.
     renderSelect(r, gApp.placingModel);
     float c[3];
     centreOnSelection(c);
-    // 4.-6. Sizes of part and cross; the cross scaled to suit.
+    // The cross scaled to suit the part, drawn unlit, moved to its centre.
     float partSize = largestSize(renderSelected(r));
     float ratio = scaleCross(partSize);
-    // 7. The cross is drawn unlit.
     renderSetSelectedLit(r, 0);
-    // 8. The cross moves to the part's centre.
     renderMoveSelected(r, c[0], c[1], c[2], 1);
     float t[3];
     renderSelectedTranslation(r, t);
     for (int i = 0; i < 3; i++) gApp.offset[i] = t[i] - c[i];
-    // 9. Handle reach from the cross's own box.
+    // The handles reach just past the cross's own box.
     float box[2][3];
     modelBoxTransformed(renderFindModel(r, gApp.axisModel), nullptr, box);
     gApp.handleReach = box[1][0] * 1.2f * ratio;
-    // 10.-11. Scatter along as many axes as the difficulty says.
+    // Difficulty d pushes the part off along the first d axes.
     float spread = gApp.handleReach * 0.7f;
     for (int k = 0; k < 3; k++) {
         gApp.inPlace[k] = 1;
         part->scatter[k] = 0.0f;
         if (gApp.difficulty >= k + 1) {
-            part->scatter[k] = randomBetween(-spread, spread);
+            part->scatter[k] = placeRandomBetween(-spread, spread);
             gApp.inPlace[k] = 0;
         }
     }
-    // 12. Part and cross pushed off together.
-    translateModel(gApp.placingModel, part->scatter[0], part->scatter[1], part->scatter[2]);
-    translateModel(gApp.axisModel, part->scatter[0], part->scatter[1], part->scatter[2]);
+    // Part and cross are pushed off together.
+    placeTranslateModel(gApp.placingModel, part->scatter[0], part->scatter[1], part->scatter[2]);
+    placeTranslateModel(gApp.axisModel, part->scatter[0], part->scatter[1], part->scatter[2]);
     for (int k = 0; k < 3; k++) gApp.offset[k] += part->scatter[k];
-    // 13. Handles fly in; the sticky buttons come up.
+    // The handles fly in; the sticky buttons come up unless the menu covers them.
     for (Widget *w : gApp.arrows) {
         gluiShowWidget(w, 1);
         gluiFlyIn(w);
@@ -150,18 +146,17 @@ void selectPart(KitPart *part)
     gApp.placing = 1;
     if (!gApp.menuOpen)
         for (Widget *w : gApp.stickyButtons) gluiShowWidget(w, 1);
-    // 14. The part is under placement.
     gApp.selected = part;
 }
 
-void movePart(int model, float dx, float dy, float dz)
+void placeMovePart(int model, float dx, float dy, float dz)
 {
-    // 1.-2. One event moves at most five tolerances.
+    // However far the pointer jumped, one event moves at most five tolerances.
     float tol = gApp.handleReach * 0.01f;
     float limit = tol > 0.0f ? tol * 5.0f : tol * -5.0f;
     float d[3] = {dx, dy, dz};
-    for (float &v : d) v = v < -limit ? -limit : v > limit ? limit : v;
-    // 3. Each moved axis either lands within the tolerance or moves on.
+    for (float &v : d) v = eventClamp(v, limit);
+    // Each moved axis either lands home (within the tolerance) or moves on.
     for (int k = 0; k < 3; k++) {
         if (d[k] == 0.0f) continue;
         gApp.inPlace[k] = 0;
@@ -172,36 +167,34 @@ void movePart(int model, float dx, float dy, float dz)
         if ((-tol < n && n < tol) || crossed) {
             d[k] = -gApp.offset[k]; // ends exactly on the true place
             gApp.inPlace[k] = 1;
-            if (gApp.inPlace[0] && gApp.inPlace[1] && gApp.inPlace[2]) partPlaced();
-            else playCue(CUE_IN_PLACE);
+            if (gApp.inPlace[0] && gApp.inPlace[1] && gApp.inPlace[2]) placeFinishPart();
+            else soundPlayCue(CUE_IN_PLACE);
         } else {
-            playCue(CUE_MOVED);
+            soundPlayCue(CUE_MOVED);
         }
     }
-    // 4. Both models move; a fixed part lands exactly in place.
-    translateModel(model, d[0], d[1], d[2]);
-    translateModel(gApp.axisModel, d[0], d[1], d[2]);
+    // Part and cross move together; a part landing home lands exactly.
+    placeTranslateModel(model, d[0], d[1], d[2]);
+    placeTranslateModel(gApp.axisModel, d[0], d[1], d[2]);
     for (int k = 0; k < 3; k++) gApp.offset[k] += d[k];
 }
 
-void partPlaced()
+void placeFinishPart()
 {
     KitPart *part = gApp.selected;
     if (!part || part == gApp.kit.root) return;
     Renderer *r = renderGet();
-    // 1.-2. Done.
-    playCue(CUE_DONE);
+    soundPlayCue(CUE_DONE);
     part->inPlace = 1;
-    // 3. The loose model goes; the placing model shows the part in place.
+    // The loose model goes; the placing model now shows the part in place.
     if (part->model != gApp.placingModel) renderCloseModel(r, part->model);
     part->model = 0;
-    // 4. The arrow cross goes.
     if (gApp.axisModel) {
         renderClearSelection(r);
         renderCloseModel(r, gApp.axisModel);
         gApp.axisModel = 0;
     }
-    // 5. A complete group hands over to its parent. A single part is the
+    // A complete group hands over to its parent. A single part is the
     // current group while it is placed, so its last placement climbs on
     // until a group still has members to place (or the root is reached).
     KitPart *root = gApp.kit.root;
@@ -210,40 +203,31 @@ void partPlaced()
         gApp.currentGroup = findPart(&gApp.kit, group->parent);
         if (!gApp.currentGroup) gApp.currentGroup = root;
     }
-    // 6. The part list of the current group. When the climb went past the
+    // The part list of the current group follows. When the climb went past the
     // group on screen, the new current group opens, the finished one loose
     // in it, ready to be placed as one piece.
     KitPart *shown = findPart(&gApp.kit, part->parent);
     if (gApp.currentGroup && shown && gApp.currentGroup != shown) {
-        showModeBar();
-        gApp.pendingBar = BAR_PART_LIST;
-        gApp.pendingGroup = gApp.currentGroup;
-        openPart(gApp.currentGroup, 1);
+        buildReloadGroup(gApp.currentGroup, BAR_PART_LIST);
     } else {
-        showPartList(gApp.currentGroup);
+        barShowPartList(gApp.currentGroup);
     }
-    // 7. Nothing under placement; the view rotates again.
+    // Nothing is under placement; drags turn the view again.
     gApp.selected = nullptr;
     gApp.placingModel = 0;
     gApp.viewState = VIEW_ROTATE;
     gApp.savedViewState = 0;
-    // 8.-9. Progress is saved, the frame redrawn.
-    if (!gApp.screenshotPath[0]) saveProgress();
+    // A screenshot run never writes progress.
+    if (!gApp.screenshotPath[0]) appSaveProgress();
     appDisplay();
 }
 
-float randomBetween(float a, float b)
+float placeRandomBetween(float a, float b)
 {
-    if (a > b) {
-        float t = a;
-        a = b;
-        b = t;
-    }
-    float r = (float)gluiRandomNext() / 32767.0f;
-    return a + (float)((b - a) * r);
+    return a <= b ? platformRandom(a, b) : platformRandom(b, a);
 }
 
-void translateModel(int model, float x, float y, float z)
+void placeTranslateModel(int model, float x, float y, float z)
 {
     Renderer *r = renderGet();
     renderClearSelection(r);

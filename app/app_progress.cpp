@@ -1,20 +1,20 @@
 // Saved progress of the application: "saved_state.dat" in the kit folder,
 // in the layout of kit_progress.cpp.
-#include "app/app.h"
+#include "app/app_local.h"
 #include <cstring>
 
 #define PROGRESS_FILE "saved_state.dat"
 
-int saveProgress()
+int appSaveProgress()
 {
     char path[APP_PATH_MAX];
-    strcpy(path, kitPath(PROGRESS_FILE));
+    strcpy(path, appKitPath(PROGRESS_FILE));
     return kitSaveProgress(&gApp.kit, gApp.difficulty, path);
 }
 
-int loadProgress()
+int appLoadProgress()
 {
     char path[APP_PATH_MAX];
-    strcpy(path, kitPath(PROGRESS_FILE));
+    strcpy(path, appKitPath(PROGRESS_FILE));
     return kitLoadProgress(&gApp.kit, path, &gApp.difficulty);
 }

@@ -1,6 +1,6 @@
 // The ten render choices and the render menu: their defaults, the renderer
 // settings behind them, and the bar of toggles that the difficulty unlocks.
-#include "app/app.h"
+#include "app/app_local.h"
 #include "glui/glui_widget.h"
 #include <cstdio>
 #include <cstring>
@@ -28,16 +28,16 @@ static const RenderChoice kChoices[CHOICE_COUNT] = {
     {"lines", CHOICE_LINES, 1, renderSetLines},
 };
 
-void applyRenderChoices()
+void choiceApplyAll()
 {
     Renderer *r = renderGet();
     for (const RenderChoice &c : kChoices) c.setter(r, gApp.renderChoices[c.slot]);
 }
 
-void applyRenderDefaults()
+void choiceApplyDefaults()
 {
     for (const RenderChoice &c : kChoices) gApp.renderChoices[c.slot] = c.byDefault;
-    applyRenderChoices();
+    choiceApplyAll();
     Renderer *r = renderGet();
     renderSetBackfaces(r, 0);
     renderSetVertexColours(r, 1);
@@ -50,39 +50,34 @@ static int choiceWithheld(int i, int difficulty)
     return (i > 5 && difficulty < 3) || (i > 2 && difficulty < 2) || (i > 0 && difficulty <= 0);
 }
 
-void showRenderBar()
+void choiceShowBar()
 {
     AppSizes z = appSizes();
-    float B = (float)z.button, g = z.gap, step = B + g;
-    int y = (int)((float)gApp.height - step);
-    // 1. A fresh bar with the mode buttons.
-    Panel *panel = appNewBar();
-    // 2. The root's icon reloads the kit.
-    int x = (int)(B + 2.0f * g);
-    KitPart *root = gApp.kit.root;
-    Widget *top = gluiNewButton(panel, "toplevel", x, y, 0, z.button, z.button,
-                                kitIconPath(root ? root->file : ""), nullptr, onRenderToggle);
-    gluiSetAlpha(top, APP_ALPHA_ON);
-    // 3. The ten choices drop in from above, each a little less damped.
+    BarGeometry bar = barGeometry();
+    Panel *panel = barNew();
+    // The root's icon reloads the kit; the ten choices drop in from above,
+    // each a little less damped than the one before.
+    barAddTopLevel(panel, choiceOnToggle);
+    int x = bar.firstX, y = bar.y;
     float damping = 0.5f;
     for (int i = 0; i < CHOICE_COUNT; i++) {
-        x = (int)(step + (float)x);
+        x = (int)(bar.step + (float)x);
         const char *name = kChoices[i].name;
         char image[64], alternate[64];
         Widget *w;
         if (choiceWithheld(i, gApp.difficulty)) {
             snprintf(image, sizeof image, "locked_%s.tga", name);
             // A locked choice opens the menu, as the menu button does.
-            w = gluiNewButton(panel, name, x, y, 0, z.button, z.button, uiPath(image), nullptr,
-                              menuShow);
+            w = gluiNewButton(panel, name, x, y, 0, z.button, z.button, appUiPath(image), nullptr,
+                              menuOnButton);
             gluiSetAlpha(w, APP_ALPHA_OFF);
         } else {
             snprintf(image, sizeof image, "off_%s.tga", name);
             snprintf(alternate, sizeof alternate, "on_%s.tga", name);
             char imagePath[APP_PATH_MAX];
-            snprintf(imagePath, sizeof imagePath, "%s", uiPath(image));
+            snprintf(imagePath, sizeof imagePath, "%s", appUiPath(image));
             w = gluiNewToggle(panel, name, x, y, 0, z.button, z.button, imagePath,
-                              uiPath(alternate), onRenderToggle, 0);
+                              appUiPath(alternate), choiceOnToggle, 0);
             gluiSetAlpha(w, APP_ALPHA_ON);
         }
         gluiSetMotion(w, 0.0f, -(float)gApp.height * (float)(i + 2), damping);
@@ -91,22 +86,20 @@ void showRenderBar()
     gluiLayoutPanel(panel);
 }
 
-void onRenderToggle(const char *name)
+void choiceOnToggle(const char *name)
 {
     if (!name) return;
-    playCue(CUE_SELECT);
-    // 2.-3. A toggle sets its choice; every choice is applied.
+    soundPlayCue(CUE_SELECT);
+    // A toggle sets its choice against the default; every choice is applied.
     for (const RenderChoice &c : kChoices) {
         if (strcmp(name, c.name) != 0) continue;
         gApp.renderChoices[c.slot] = gluiIsSelected(name) ? !c.byDefault : c.byDefault;
     }
-    applyRenderChoices();
-    // 4. The root's icon reloads the kit with the render bar pending.
+    choiceApplyAll();
+    // The root's icon reloads the kit with the render bar pending.
     if (!strcmp(name, "toplevel")) {
-        applyRenderDefaults();
-        showModeBar();
-        gApp.pendingBar = BAR_RENDER;
-        openPart(gApp.kit.root, 1);
+        choiceApplyDefaults();
+        buildReloadGroup(gApp.kit.root, BAR_RENDER);
     }
     appDisplay();
 }

@@ -2,7 +2,7 @@
 // and the main screen's three panels (menu, view-state buttons, arrow
 // handles), with the menu that opens and closes over them. Every position
 // follows the window width and is rebuilt from scratch on each resize.
-#include "app/app.h"
+#include "app/app_local.h"
 #include "glui/glui_widget.h"
 #include "glui/glui_window.h"
 #include <cstdio>
@@ -11,7 +11,7 @@
 
 // ---- [SECTION] sizes ------------------------------------------------------------
 
-int scaledSize(float x)
+int screenScaledSize(float x)
 {
     if (x > 128.0f) return 128;
     if (x < 64.0f) return 64;
@@ -22,28 +22,25 @@ AppSizes appSizes()
 {
     float s = (float)gApp.width / 1024.0f;
     AppSizes z;
-    z.button = scaledSize(s * 128.0f);
-    z.icon = scaledSize(s * 64.0f);
+    z.button = screenScaledSize(s * 128.0f);
+    z.icon = screenScaledSize(s * 64.0f);
     z.gap = s * 10.0f;
     return z;
 }
 
 // ---- [SECTION] splash screen ------------------------------------------------------
 
-void buildSplash()
+void screenBuildSplash()
 {
-    // 1. The window size.
     gluiGetWindowSize(&gApp.width, &gApp.height);
-    // 2. The mobile layout never shows a splash.
     if (gApp.mobileLayout) return;
-    // 3. A fresh panel covering the window.
     int w = gApp.width, h = gApp.height;
     gluiDeletePanel("splash");
     Panel *panel = gluiNewPanel("splash", 0, 0, 0, w, h);
     gluiSetPanelMargin(panel, 0);
     gApp.splashPanel = panel;
-    // 4. White ground and the kit's 4:3 picture, centred.
-    gluiNewImage(panel, "white", 0, 0, 0, w, h, uiPath("solid_white.tga"));
+    // A white ground covering the window and the kit's 4:3 picture, centred.
+    gluiNewImage(panel, "white", 0, 0, 0, w, h, appUiPath("solid_white.tga"));
     float pw, ph;
     if (w < h) {
         pw = (float)w;
@@ -53,26 +50,28 @@ void buildSplash()
         ph = (float)h;
     }
     int x = (int)((float)(w / 2) - pw / 2.0f), y = (int)((float)(h / 2) - ph / 2.0f);
-    gluiNewButton(panel, "welcome", x, y, 0, (int)pw, (int)ph, kitIconPath("splash"), nullptr,
-                  dismissSplash);
+    gluiNewButton(panel, "welcome", x, y, 0, (int)pw, (int)ph, appKitIconPath("splash"), nullptr,
+                  screenDismissSplash);
 }
 
-void addStartButton()
+void screenAddStartButton()
 {
     Panel *panel = gluiFindPanel("splash");
     if (!gApp.splashPanel || !panel) return;
     AppSizes z = appSizes();
     gluiNewButton(panel, "start", (int)z.gap, (int)((float)gApp.height - ((float)z.button + z.gap)),
-                  0, z.button, z.button, uiPath("buildmode.tga"), nullptr, dismissSplash);
+                  0, z.button, z.button, appUiPath("buildmode.tga"), nullptr, screenDismissSplash);
 }
 
-void dismissSplash(const char *)
+void screenDismissSplash(const char *)
 {
     gluiDeletePanel("splash");
     gApp.splashPanel = nullptr;
-    buildMainScreen();
-    startOver();
+    screenBuildMain();
+    buildStartOver();
 }
+
+static void menuApply();
 
 // ---- [SECTION] main screen ----------------------------------------------------------
 
@@ -96,19 +95,19 @@ static void buildTopLeft(const AppSizes &z)
     gluiSetPanelMargin(panel, (int)g);
     gApp.topLeftPanel = panel;
     int x = (int)g, y = (int)g;
-    gApp.menuButton = addButton(panel, "menu", x, y, z.button, uiPath("button_zarn.tga"),
-                                menuShow, APP_ALPHA_ON);
+    gApp.menuButton = addButton(panel, "menu", x, y, z.button, appUiPath("button_zarn.tga"),
+                                menuOnButton, APP_ALPHA_ON);
     if (!gApp.mobileLayout) {
         y = (int)(B + g + (float)y);
         gApp.fullScreenButton = gluiNewToggle(panel, "fullscreen", x, y, 0, z.button, z.button,
-                                              uiPath("on_fullscreen.tga"),
-                                              uiPath("off_fullscreen.tga"), onFullScreenButton,
+                                              appUiPath("on_fullscreen.tga"),
+                                              appUiPath("off_fullscreen.tga"), menuOnFullScreen,
                                               gApp.fullScreen);
         static const char *webImages[2] = {"button_velmora.tga", "button_tolvik.tga"};
         for (int i = 0; i < 2; i++) {
             y = (int)(B + g + (float)y);
             gApp.webButtons[i] = addButton(panel, appWebAddress(i), x, y, z.button,
-                                           uiPath(webImages[i]), onWebButton, APP_ALPHA_ON);
+                                           appUiPath(webImages[i]), menuOnWebButton, APP_ALPHA_ON);
         }
     }
     x = (int)(B + 2.0f * g);
@@ -116,13 +115,13 @@ static void buildTopLeft(const AppSizes &z)
         char name[8], image[32];
         snprintf(name, sizeof name, "diff%d", i);
         snprintf(image, sizeof image, "button_restart_d%d.tga", i);
-        gApp.restartButtons[i] = addButton(panel, name, x, (int)g, z.button, uiPath(image),
-                                           onRestart, APP_ALPHA_ON);
+        gApp.restartButtons[i] = addButton(panel, name, x, (int)g, z.button, appUiPath(image),
+                                           menuOnRestart, APP_ALPHA_ON);
         x = (int)(B + g + (float)x);
     }
     if (!gApp.mobileLayout)
         gApp.exitButton = addButton(panel, "cancel", x, (int)g, z.button,
-                                    uiPath("button_exit.tga"), exitProgram, APP_ALPHA_ON);
+                                    appUiPath("button_exit.tga"), exitProgram, APP_ALPHA_ON);
 }
 
 // The view-state radios, right to left from the window's right edge.
@@ -148,7 +147,7 @@ static void buildTopRight(const AppSizes &z)
     for (const ViewRadio &v : radios) {
         x = (int)((float)x - (B + g));
         Widget *w = gluiNewRadio(panel, "touchmode", v.name, x, (int)g, 0, z.button, z.button,
-                                 uiPath(v.image), nullptr, onViewButton, v.state);
+                                 appUiPath(v.image), nullptr, eventOnViewButton, v.state);
         gluiSetAlpha(w, APP_ALPHA_OFF);
         gluiSetInvisibleColor(w, 0.0f, 0.0f, 0.0f);
         *v.slot = w;
@@ -163,7 +162,7 @@ static void buildHandles(Panel *screen, const AppSizes &z)
                                     "button_move_blue.tga"};
     for (int i = 0; i < 6; i++) {
         Widget *w = gluiNewButton(screen, names[i / 2], 0, 0, 0, z.icon, z.icon,
-                                  uiPath(images[i / 2]), nullptr, onViewButton);
+                                  appUiPath(images[i / 2]), nullptr, eventOnViewButton);
         gluiSetPressAction(w, 1);
         gluiSetInvisibleColor(w, 0.0f, 0.0f, 0.0f);
         gluiSetAlpha(w, APP_ALPHA_OFF);
@@ -172,32 +171,27 @@ static void buildHandles(Panel *screen, const AppSizes &z)
     }
 }
 
-void buildMainScreen()
+void screenBuildMain()
 {
-    // 1. Not while the splash is up.
     if (gApp.splashPanel) return;
-    // 2. The window size.
     gluiGetWindowSize(&gApp.width, &gApp.height);
-    // 3. A rebuild starts from nothing.
+    // A rebuild starts from nothing.
     if (gluiFindPanel("screen")) {
         gluiDeletePanel("screen");
         gluiDeletePanel("topleft");
         gluiDeletePanel("topright");
     }
-    // 4. The screen panel and the menu.
     AppSizes z = appSizes();
     gApp.screenPanel = gluiNewPanel("screen", 0, 0, 10, gApp.width, gApp.height);
     buildTopLeft(z);
     gluiSetInvisibleColor(gApp.menuButton, 0.0f, 0.0f, 0.0f);
-    // 5. The background.
     renderSetClearColour(gApp.background[0], gApp.background[1], gApp.background[2]);
-    // 6. View-state buttons.
     buildTopRight(z);
-    // 7.-8. The arrow handles and the sticky buttons start hidden.
+    // The arrow handles and the sticky buttons start hidden.
     buildHandles(gApp.screenPanel, z);
     for (Widget *w : gApp.stickyButtons) gluiShowWidget(w, 0);
-    // 9. The present menu state.
-    menuShow(nullptr);
+    menuApply();
+    gluiLayoutPanels();
 }
 
 // ---- [SECTION] menu ------------------------------------------------------------------
@@ -210,39 +204,44 @@ static void showAll(Widget *const *widgets, int count, int visible, int flyIn)
     }
 }
 
-void menuShow(const char *name)
+// Shows the menu as gApp.menuOpen says (the caller lays the panels out);
+// any use of the menu also closes the paint bucket.
+static void menuApply()
 {
-    // 1. Any use of the menu closes the paint bucket.
     gluiDeletePanel("paint");
     gluiShowPanel(gluiFindPanel("bucket"), 0);
-    // 2. Open, close or toggle.
-    if (name) {
-        if (!strcmp(name, "open")) gApp.menuOpen = 1;
-        else if (!strcmp(name, "close")) gApp.menuOpen = 0;
-        else {
-            playCue(CUE_SELECT);
-            gApp.menuOpen = !gApp.menuOpen;
-        }
-    }
     Widget *view[3] = {gApp.rotateButton, gApp.panButton, gApp.zoomButton};
     Widget *outer[3] = {gApp.fullScreenButton, gApp.webButtons[0], gApp.webButtons[1]};
     if (gApp.menuOpen) {
-        // 3. Restart and exit buttons fly in over the view buttons.
+        // Restart and exit buttons fly in over the view buttons.
         showAll(view, 3, 0, 0);
         showAll(gApp.restartButtons, 4, 1, 1);
         showAll(&gApp.exitButton, 1, 1, 1);
         showAll(gApp.stickyButtons, 3, 0, 0);
         if (!gApp.mobileLayout) showAll(outer, 3, 1, 1);
     } else {
-        // 4. Back to the view buttons; a placement keeps its sticky buttons.
+        // Back to the view buttons; a placement keeps its sticky buttons.
         showAll(view, 3, 1, 0);
         showAll(gApp.restartButtons, 4, 0, 0);
         showAll(&gApp.exitButton, 1, 0, 0);
         if (gApp.placing) showAll(gApp.stickyButtons, 3, 1, 0);
         if (!gApp.mobileLayout) showAll(outer, 3, 0, 0);
     }
-    // 5. The menu folds the mode buttons.
-    if (name && strcmp(name, "close") != 0) onModeButton("close");
-    // 6. New layout everywhere.
+}
+
+void menuSetOpen(int open)
+{
+    gApp.menuOpen = open ? 1 : 0;
+    menuApply();
+    if (open) foldModeButtons();
+    gluiLayoutPanels();
+}
+
+void menuOnButton(const char *)
+{
+    soundPlayCue(CUE_SELECT);
+    gApp.menuOpen = !gApp.menuOpen;
+    menuApply();
+    foldModeButtons();
     gluiLayoutPanels();
 }

@@ -2,7 +2,7 @@
 // kit has loaded, waits for the main screen's bar and for its widgets to
 // land, draws one more frame and writes it as a PNG instead of showing it,
 // then ends.
-#include "app/app.h"
+#include "app/app_local.h"
 #include "app/app_program.h"
 #include "platform/platform_util.h"
 #include "glui/glui_widget.h"
@@ -15,7 +15,7 @@
 enum { SHOT_WAIT_START = 0, SHOT_WAIT_BAR = 1, SHOT_TAKE = 2 };
 
 static int gShotPhase = SHOT_WAIT_START;
-static float gShotBarTime;     // gluiTime when the bar was built, 0 before
+static float gShotBarTime;     // platformTime when the bar was built, 0 before
 
 // Widgets flying in would make the picture depend on the frame timing:
 // 1 when every visible widget of every visible panel has landed.
@@ -60,15 +60,15 @@ int appScreenshotFrame()
         // started at start-up.
         if (!gApp.splashPanel) gShotPhase = SHOT_WAIT_BAR;
         else if (gApp.splashPanel != appSplashPending() && gluiFindWidgetIn("start", "splash")) {
-            dismissSplash(nullptr);
+            screenDismissSplash(nullptr);
             gShotPhase = SHOT_WAIT_BAR;
         }
         return 0;
     case SHOT_WAIT_BAR:
         // The bar of the root's load, then its icons landed (at most 10 s).
         if (gApp.splashPanel || gApp.loading || gApp.pendingBar != BAR_NONE) return 0;
-        if (!gShotBarTime) gShotBarTime = gluiTime();
-        if (widgetsLanded() || gluiTime() - gShotBarTime > 10000.0f) gShotPhase = SHOT_TAKE;
+        if (!gShotBarTime) gShotBarTime = platformTime();
+        if (widgetsLanded() || platformTime() - gShotBarTime > 10000.0f) gShotPhase = SHOT_TAKE;
         return 0;
     default:
         takeScreenshot();

@@ -1,6 +1,6 @@
 // Sound cues: the four cue files, the 12-entry sound cache (each file read
 // once and kept converted for the device), playing by file name, stopping.
-#include "app/app.h"
+#include "app/app_local.h"
 #include "platform/platform_sound.h"
 #include "script/script.h"
 #include <cstdio>
@@ -66,14 +66,14 @@ static int findCached(const char *path)
     return -1;
 }
 
-void playSound(const char *path, int cache)
+void soundPlayFile(const char *path, int cache)
 {
     // Without a device every sound is skipped, files untouched.
     if (!path || !platformSoundOpen()) return;
     if (!gSoundCache) gSoundCache = (SoundCache *)calloc(1, sizeof(SoundCache));
     if (!gSoundCache) return;
 
-    // 1. From the cache, reading the file into it the first time.
+    // From the cache, reading the file into it the first time.
     if (cache) {
         int entry = findCached(path);
         if (entry < 0 && gSoundCache->count < SOUND_CACHE_MAX) {
@@ -95,7 +95,7 @@ void playSound(const char *path, int cache)
         }
     }
 
-    // 2. By file name, in place of whatever plays; a missing file plays nothing.
+    // Uncached: by file name, in place of whatever plays; a missing file plays nothing.
     int opened = 0;
     PlatformSound *sound = readSound(path, &opened);
     if (!sound) return;
@@ -103,13 +103,13 @@ void playSound(const char *path, int cache)
     platformSoundFree(sound);
 }
 
-void stopSound() { platformSoundStop(); }
+void soundStop() { platformSoundStop(); }
 
-void playCue(int cue)
+void soundPlayCue(int cue)
 {
     static const char *const files[] = {"select.wav", "moved.wav", "done.wav", "inplace.wav"};
     if (cue < CUE_SELECT || cue > CUE_IN_PLACE) return;
     // done and in place cut off what plays; select and moved yield to it.
-    if (cue == CUE_DONE || cue == CUE_IN_PLACE) stopSound();
-    playSound(audioPath(files[cue]), 1);
+    if (cue == CUE_DONE || cue == CUE_IN_PLACE) soundStop();
+    soundPlayFile(appAudioPath(files[cue]), 1);
 }

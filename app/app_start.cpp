@@ -1,7 +1,7 @@
 // The process entry and the start-up sequence: banner, state, command line,
 // renderer, window, data folders, kit scripts, screens, progress, and the
 // event loop.
-#include "app/app.h"
+#include "app/app_local.h"
 #include "glui/glui_window.h"
 #include "script/script.h"
 #include <cstdio>
@@ -12,44 +12,34 @@
 
 void appStart(int argc, char **argv)
 {
-    // 1. Zero fill and start values.
     appResetState(&gApp);
-    // 2. The file layer's handle table.
     fileInit();
-    // 3. The command line.
     appScanCommandLine(&gApp, argc, argv);
-    // 4. The mobile layout never shows the splash screen.
     if (gApp.mobileLayout) {
         printf("iOS mode enabled\n");
         gApp.splashPanel = nullptr;
     }
-    // 5, 6. The render choices and the renderer state, held in gApp. The
-    // renderer is created first so that its settings survive the choices.
+    // The renderer is created before the render choices are applied, so
+    // that its settings carry them.
     renderSetInstance(&gApp.renderer);
     renderInit();
-    applyRenderDefaults();
-    // 7. The window exists from here on. Without a display there is nothing
+    choiceApplyDefaults();
+    // The window exists from here on. Without a display there is nothing
     // to show: the toolkit has said why.
     if (!gluiInit(APP_PRODUCT, gApp.width, gApp.height, gApp.fullScreen, appEvent)) exit(1);
-    // 8. Zoom limits of the application.
     viewSetZoomLimits(0.6f, 2.0f);
-    // 9. The data folders.
-    strcpy(gApp.uiFolder, "ui");
-    strcpy(gApp.appFolder, ".");
-    strcpy(gApp.modelFolder, ".");
-    // 10. The real window size.
+    // The window manager may have given another size than asked for.
     gluiGetWindowSize(&gApp.width, &gApp.height);
-    // 11. The folder lines.
     printf("App folder %s\n", gApp.appFolder);
     printf("Model folder %s\n", gApp.modelFolder);
-    // 12. Without the kit's database.tcl there is nothing to show.
+    // Without the kit's database.tcl there is nothing to show.
     char folder[APP_PATH_MAX];
-    strcpy(folder, kitPath(nullptr));
+    strcpy(folder, appKitPath(nullptr));
     if (!kitDataPresent(folder)) {
         kitPrintMissing(stdout, folder);
         exit(1);
     }
-    // 13, 14. database.tcl, custom.tcl, actions.tcl, then the delay scale.
+    // database.tcl, custom.tcl and actions.tcl, then the delay scale.
     kitReadScripts(&gApp.kit, folder);
 }
 
@@ -59,12 +49,12 @@ int appMain(int argc, char **argv)
     printf("\nLeft mouse = Rotate\nMiddle mouse = Pan\nRight mouse = Zoom\n");
     appStart(argc, argv);
     // The splash first; the main screen waits until it is dismissed.
-    buildSplash();
-    buildMainScreen();
+    screenBuildSplash();
+    screenBuildMain();
     // Progress after the screens and before the first part list.
-    loadProgress();
+    appLoadProgress();
     // Build mode at the kit's root.
-    startOver();
+    buildStartOver();
     gluiMainLoop();
     return 0;
 }

@@ -1,5 +1,5 @@
 // The process-wide application state and its start values.
-#include "app/app.h"
+#include "app/app_local.h"
 #include <cstring>
 
 AppState gApp;

@@ -1,9 +1,9 @@
-// Fuzz target: loadProgress, the start-up reader of "saved_state.dat", on a
+// Fuzz target: appLoadProgress, the start-up reader of "saved_state.dat", on a
 // fixed kit of seven records (root with A, a group G of G1 and G2, and B).
 // A used file must be valid by the saved layout and set exactly the flags it
 // holds; a refused one must change nothing.
 #include "fuzz/fuzz_files.h"
-#include "app/app.h"
+#include "app/app_local.h"
 #include "kit/kit.h"
 #include "script/script.h"
 #include <cstring>
@@ -28,7 +28,7 @@ void setUp()
 {
     appResetState(&gApp);
     kitInit(&gApp.kit);
-    std::string dir = kitPath(nullptr);
+    std::string dir = appKitPath(nullptr);
     std::string database = dir + "/database.tcl";
     fileMountMemory(database.c_str(), kDatabase, (long)strlen(kDatabase));
     kitReadScripts(&gApp.kit, dir.c_str());
@@ -48,9 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     for (size_t i = 0; i < order.size(); i++) order[i]->inPlace = (int)(i & 1);
     gApp.difficulty = 2;
-    std::string path = kitPath("saved_state.dat");
+    std::string path = appKitPath("saved_state.dat");
     fileMountMemory(path.c_str(), data, (long)size);
-    int used = loadProgress();
+    int used = appLoadProgress();
 
     unsigned sum = 0;
     for (size_t i = 2; i < size; i++) sum += data[i];

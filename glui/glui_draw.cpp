@@ -18,7 +18,7 @@ float gluiElapsedAt(Widget *widget, float now)
 
 float gluiElapsed(Widget *widget)
 {
-    return gluiElapsedAt(widget, gluiTime());
+    return gluiElapsedAt(widget, platformTime());
 }
 
 // One decay step of a displacement by the fraction damping x elapsed / 100.
@@ -45,7 +45,7 @@ void gluiAnimateWidgetsAt(Widget *first, float now)
 
 void gluiAnimateWidgets(Widget *first)
 {
-    gluiAnimateWidgetsAt(first, gluiTime());
+    gluiAnimateWidgetsAt(first, platformTime());
 }
 
 // ---- drawing ----------------------------------------------------------------------
@@ -143,12 +143,12 @@ static void drawPanelAt(Panel *panel, float now)
 
 void gluiDrawWidgets(Widget *first)
 {
-    drawWidgetsAt(first, gluiTime());
+    drawWidgetsAt(first, platformTime());
 }
 
 void gluiDrawPanel(Panel *panel)
 {
-    drawPanelAt(panel, gluiTime());
+    drawPanelAt(panel, platformTime());
 }
 
 void gluiDrawPanelsAt(Panel *first, float now)
@@ -158,5 +158,5 @@ void gluiDrawPanelsAt(Panel *first, float now)
 
 void gluiDrawPanels(Panel *first)
 {
-    gluiDrawPanelsAt(first, gluiTime());
+    gluiDrawPanelsAt(first, platformTime());
 }

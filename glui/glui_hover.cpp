@@ -33,11 +33,11 @@ Widget *gluiHoverWidgetAt(float now, float delayMs)
     int same = under && under == hover.widget && !strncmp(under->name, hover.name, sizeof hover.name - 1);
     if (!same) {
         hover.widget = under;
-        gluiCopyStringN(under ? under->name : "", hover.name, (int)sizeof hover.name);
+        platformCopyStringN(under ? under->name : "", hover.name, (int)sizeof hover.name);
         hover.since = now;
         return delayMs <= 0.0f ? under : nullptr;
     }
     return now - hover.since >= delayMs ? under : nullptr;
 }
 
-Widget *gluiHoverWidget(float delayMs) { return gluiHoverWidgetAt(gluiTime(), delayMs); }
+Widget *gluiHoverWidget(float delayMs) { return gluiHoverWidgetAt(platformTime(), delayMs); }

@@ -67,7 +67,7 @@ int gluiLoadFont(int slot, const char *name, int size)
     }
     FontSlot *f = &fonts[slot];
     f->loaded = 1;
-    gluiCopyStringN(path, f->path, (int)sizeof f->path);
+    platformCopyStringN(path, f->path, (int)sizeof f->path);
     f->size = (float)size;
     f->font = font;
     font->FaceSize((unsigned int)(size > 0 ? size : 0), 72);

@@ -28,7 +28,7 @@ static int fontMatch(const char *name, char *path, int size)
     int found = 0;
     if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file &&
         strlen((const char *)file) < (size_t)size) {
-        gluiCopyStringN((const char *)file, path, size);
+        platformCopyStringN((const char *)file, path, size);
         found = fontFileExists(path);
     }
     FcPatternDestroy(match);
@@ -40,7 +40,7 @@ int gluiFindFontFile(const char *name, char *path, int size)
     if (!name || !path || size < 1 || !name[0]) return 0;
     path[0] = 0;
     if (fontFileExists(name) && strlen(name) < (size_t)size) {
-        gluiCopyStringN(name, path, size);
+        platformCopyStringN(name, path, size);
         return 1;
     }
     // A name with a folder in it is a path that does not exist.

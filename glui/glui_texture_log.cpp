@@ -17,7 +17,7 @@ void gluiMessage(const char *text)
     if (!text) return;
     messageLog.flag = 1;
     char cut[GLUI_MESSAGE_MAX + 1];
-    gluiCopyStringN(text, cut, (int)sizeof cut);
+    platformCopyStringN(text, cut, (int)sizeof cut);
     if (strcmp(messageLog.slots[0], cut) == 0) return;
     memmove(messageLog.slots[1], messageLog.slots[0],
             sizeof messageLog.slots[0] * (GLUI_MESSAGE_SLOTS - 1));

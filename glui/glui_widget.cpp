@@ -45,7 +45,7 @@ Panel *gluiNewPanel(const char *name, int x, int y, int depth, int width, int he
     if (found) return found;
     Panel *p = (Panel *)calloc(1, sizeof(Panel));
     if (!p) return nullptr;
-    p->name = gluiDupString(name);
+    p->name = platformDupString(name);
     if (!p->name) { free(p); return nullptr; }
     p->visible = 1;
     p->x = x;
@@ -224,7 +224,7 @@ static Widget *widgetAdd(Panel *panel, const char *name, int kind, int x, int y,
     if (!panel || !name) return nullptr;
     Widget *w = (Widget *)calloc(1, sizeof(Widget));
     if (!w) return nullptr;
-    w->name = gluiDupString(name);
+    w->name = platformDupString(name);
     if (!w->name) { free(w); return nullptr; }
     w->visible = 1;
     w->kind = kind;
@@ -285,7 +285,7 @@ Widget *gluiNewRadio(Panel *panel, const char *group, const char *name, int x,
     if (!panel || !name) return nullptr;
     Widget *w = widgetNewImageKind(panel, name, GLUI_KIND_RADIO, x, y, depth, width, height,
                                    image, alternate, callback, state);
-    if (w) w->group = gluiDupString(group);
+    if (w) w->group = platformDupString(group);
     return w;
 }
 
@@ -303,7 +303,7 @@ static Widget *widgetNewTextKind(Panel *panel, const char *name, int x, int y, i
 {
     Widget *w = widgetAdd(panel, name, GLUI_KIND_TEXT, x, y, depth, width, height);
     if (!w) return nullptr;
-    w->text = gluiDupString(text);
+    w->text = platformDupString(text);
     w->alignment = alignment;
     w->cursor = cursor;
     gluiLayoutPanel(panel);
@@ -366,7 +366,7 @@ int gluiActivateWidget(const char *name)
     // their callbacks), so it gets a copy of the name that outlives the widget.
     if (w->callback) {
         GluiCallback callback = w->callback;
-        char *copy = gluiDupString(w->name);
+        char *copy = platformDupString(w->name);
         if (copy) callback(copy);
         free(copy);
     }
@@ -428,7 +428,7 @@ void gluiSetInLayout(Widget *widget, int flag)
 void gluiSetText(Widget *widget, const char *text)
 {
     if (!widget) return;
-    char *copy = gluiDupString(text);
+    char *copy = platformDupString(text);
     free(widget->text);
     widget->text = copy;
 }
@@ -463,9 +463,9 @@ void gluiFlyIn(Widget *widget)
 {
     if (!widget) return;
     float w = (float)gluiWidgets.windowWidth, h = (float)gluiWidgets.windowHeight;
-    widget->offsetX = gluiRandom(-w, w - (float)widget->width);
-    widget->offsetY = gluiRandom(-h, h - (float)widget->height);
-    widget->damping = gluiRandom(0.5f, 0.9f);
+    widget->offsetX = platformRandom(-w, w - (float)widget->width);
+    widget->offsetY = platformRandom(-h, h - (float)widget->height);
+    widget->damping = platformRandom(0.5f, 0.9f);
     widget->lastTime = 0.0f;
 }
 

@@ -180,11 +180,11 @@ void gluiDrawWidget(Widget *widget);
 // ---- fly-in steps (no GL) --------------------------------------------------
 
 // Milliseconds since the widget's last fly-in step (0 for the first step);
-// the step time becomes gluiTime().
+// the step time becomes platformTime().
 float gluiElapsed(Widget *widget);
 // The same at an explicit time now.
 float gluiElapsedAt(Widget *widget, float now);
-// One fly-in step for every widget of the list, visible or not, at gluiTime().
+// One fly-in step for every widget of the list, visible or not, at platformTime().
 void gluiAnimateWidgets(Widget *first);
 // The same at an explicit time now (tests drive the clock this way).
 void gluiAnimateWidgetsAt(Widget *first, float now);
@@ -196,7 +196,7 @@ void gluiAnimateWidgetsAt(Widget *first, float now);
 // button held, or not yet long enough). Call it every frame: each call
 // notes when the pointer came onto the widget it finds.
 Widget *gluiHoverWidgetAt(float now, float delayMs);
-// The same at gluiTime().
+// The same at platformTime().
 Widget *gluiHoverWidget(float delayMs);
 // Forgets the widget the pointer rests on.
 void gluiHoverReset();

@@ -163,7 +163,7 @@ KitPart *kitGroupAfterPlacement(KitState *kit, KitPart *group);
 int kitPlacedCount(KitState *kit, int *total);
 
 // ---- [SECTION] play-mode actions (kit_play.cpp) ---------------------------
-// Times are milliseconds on one clock (the program passes gluiTime()).
+// Times are milliseconds on one clock (the program passes platformTime()).
 
 struct Renderer; // the renderer whose selection moves the targets
 

@@ -46,7 +46,7 @@ static KitMove *kitNewMove(KitState *kit, const KitMoveShape *shape)
     for (int i = 0; i < shape->numbers; i++) move->amounts[i] = scriptTokenFloat(3 + i);
     move->forwardDelay = kit->pendingDelays[0];
     move->backDelay = kit->pendingDelays[2];
-    gluiCopyStringN(scriptTokenText(2), move->target, KIT_FILE_MAX);
+    platformCopyStringN(scriptTokenText(2), move->target, KIT_FILE_MAX);
     return move;
 }
 

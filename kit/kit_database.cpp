@@ -15,7 +15,7 @@ enum { DATABASE_UNUSED_NUMBERS = 12 };
 static void kitAppendName(char *name, const char *text)
 {
     size_t used = strlen(name);
-    gluiCopyStringN(text, name + used, NAME_BUILD_MAX - (int)used);
+    platformCopyStringN(text, name + used, NAME_BUILD_MAX - (int)used);
 }
 
 static int kitEndsWithBrace(const char *text)
@@ -56,9 +56,9 @@ static KitPart *kitNewPart(KitState *kit, const char *name, const char *file, in
 {
     KitPart *part = (KitPart *)calloc(1, sizeof(KitPart));
     if (!part) return nullptr;
-    gluiCopyStringN(name, part->name, KIT_NAME_MAX);
-    gluiCopyStringN(file, part->file, KIT_FILE_MAX);
-    gluiCopyStringN(kit->currentParent, part->parent, KIT_FILE_MAX);
+    platformCopyStringN(name, part->name, KIT_NAME_MAX);
+    platformCopyStringN(file, part->file, KIT_FILE_MAX);
+    platformCopyStringN(kit->currentParent, part->parent, KIT_FILE_MAX);
     part->count = count;
     part->made = kit->made;
     kit->made = part;
@@ -90,7 +90,7 @@ static void kitLinkPart(KitState *kit, KitPart *part)
         KitPart *up = findPart(kit, group->parent);
         if (!up) break;
         group = up;
-        gluiCopyStringN(group->file, kit->currentParent, KIT_FILE_MAX);
+        platformCopyStringN(group->file, kit->currentParent, KIT_FILE_MAX);
         if (!strcmp(group->parent, "root")) break;
     }
 }
@@ -117,7 +117,7 @@ void kitReadDatabase(void *context)
         kitIndexLinked(kit, part);
     }
     else kitLinkPart(kit, part);
-    if (part->count > 0) gluiCopyStringN(part->file, kit->currentParent, KIT_FILE_MAX);
+    if (part->count > 0) platformCopyStringN(part->file, kit->currentParent, KIT_FILE_MAX);
 }
 
 void kitReadCustom(void *context)

@@ -24,11 +24,11 @@ int modelSetJoint(Model *model, const char *name, float x, float y, float z,
         else joint = (Joint *)tableInsertName(&model->joints, name);
         if (!joint) return 0;
         memset(joint, 0, sizeof *joint);
-        gluiCopyStringN(name, joint->name, sizeof joint->name);
+        platformCopyStringN(name, joint->name, sizeof joint->name);
         joint->colour[3] = 1.0f;
         tableInit(&joint->weights, sizeof(JointWeight), TABLE_BY_VALUE);
     }
-    gluiCopyStringN(parent, joint->parent, sizeof joint->parent);
+    platformCopyStringN(parent, joint->parent, sizeof joint->parent);
     joint->position[0] = x;
     joint->position[1] = y;
     joint->position[2] = z;
@@ -48,12 +48,12 @@ int modelAddChild(Model *model, const char *name, const float translation[3],
     ChildLink *link = (ChildLink *)tableInsert(&model->children, serial);
     if (!link) return 0;
     memset(link, 0, sizeof *link);
-    gluiCopyStringN(name, link->name, sizeof link->name);
+    platformCopyStringN(name, link->name, sizeof link->name);
     link->serial = serial;
     memcpy(link->translation, translation, sizeof link->translation);
     memcpy(link->scale, scale, sizeof link->scale);
     memcpy(link->rotation, rotation, sizeof link->rotation);
-    if (joint) gluiCopyStringN(joint, link->attachJoint, sizeof link->attachJoint);
+    if (joint) platformCopyStringN(joint, link->attachJoint, sizeof link->attachJoint);
     link->attachWeight = 1.0f;
     link->drawHandle = -1;
     modelState.nextChildSerial = serial;
@@ -71,7 +71,7 @@ int modelAddCollide(Model *model, const char *name, int shape, const float posit
     CollideObject *object = (CollideObject *)tableInsert(&model->collide, serial);
     if (!object) return 0;
     memset(object, 0, sizeof *object);
-    gluiCopyStringN(name, object->name, sizeof object->name);
+    platformCopyStringN(name, object->name, sizeof object->name);
     object->serial = serial;
     object->shape = shape;
     memcpy(object->position, position, sizeof object->position);
@@ -234,7 +234,7 @@ void readerJointLine(ModelReader *reader)
     if (!modelSetJoint(reader->model, name, scriptTokenFloat(2), scriptTokenFloat(3),
                        scriptTokenFloat(4), parent, colour[0], colour[1], colour[2]))
         return readerFail(nullptr);
-    gluiCopyStringN(name, reader->currentJoint, sizeof reader->currentJoint);
+    platformCopyStringN(name, reader->currentJoint, sizeof reader->currentJoint);
 }
 
 void readerChildLine(ModelReader *reader)

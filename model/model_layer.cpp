@@ -41,7 +41,7 @@ int modelAddLayer(Model *model, const char *name, float red, float green, float 
     Layer *layer = (Layer *)tableInsertName(&model->layers, name);
     if (!layer) return 0;
     memset(layer, 0, sizeof *layer);
-    gluiCopyStringN(name, layer->name, sizeof layer->name);
+    platformCopyStringN(name, layer->name, sizeof layer->name);
     layer->colour[0] = red;
     layer->colour[1] = green;
     layer->colour[2] = blue;
@@ -79,7 +79,7 @@ int layerAddShader(Model *model, const char *layerName, const char *kind, const 
     ShaderRef *shader = (ShaderRef *)tableInsertName(&layer->shaders, file);
     if (!shader) return 0;
     shader->kind = code;
-    gluiCopyStringN(file, shader->file, sizeof shader->file);
+    platformCopyStringN(file, shader->file, sizeof shader->file);
     shader->program = 0;
     if (code == SHADER_PIXEL) layer->hasPixelShader = 1;
     return 1;
@@ -134,7 +134,7 @@ static void releaseFaces(Model *model, ImageMap *map)
     char path[MODEL_PATH_MAX + 16];
     const char *base = modelFilePath(model, map->file);
     char copy[MODEL_PATH_MAX];
-    gluiCopyStringN(base, copy, sizeof copy);
+    platformCopyStringN(base, copy, sizeof copy);
     // Release order: right, left, top, bottom, back, front.
     static const int order[6] = {FACE_RIGHT, FACE_LEFT, FACE_TOP, FACE_BOTTOM, FACE_BACK, FACE_FRONT};
     for (int face : order) {
@@ -207,8 +207,8 @@ int layerSetImage(Model *model, const char *layerName, int set, const char *file
     replaceKeyed(&image->main, nullptr);
     // 5 to 7. Load.
     char path[MODEL_PATH_MAX];
-    gluiCopyStringN(modelFilePath(model, file), path, sizeof path);
-    gluiCopyStringN(file, target->file, sizeof target->file);
+    platformCopyStringN(modelFilePath(model, file), path, sizeof path);
+    platformCopyStringN(file, target->file, sizeof target->file);
     if (mode == IMAGE_CUBEMAP) {
         if (!loadCubeMap(model, target, path)) return 0;
     } else {
@@ -300,7 +300,7 @@ void readerLayerLine(ModelReader *reader)
     int tokens = scriptTokenCount();
     if (tokens < 6) return readerFail("Bad layer definition");
     const char *name = scriptTokenText(1);
-    gluiCopyStringN(name, reader->currentLayer, sizeof reader->currentLayer);
+    platformCopyStringN(name, reader->currentLayer, sizeof reader->currentLayer);
     if (strlen(name) >= MODEL_NAME_MAX) return readerFail("Bad layer definition");
     int singleSided = scriptTokenIs("singlesided", 5);
     int mirrored = 0, axis = AXIS_X;
@@ -411,7 +411,7 @@ static void readImageShortForm(ModelReader *reader)
         } else if (below && below->mode == IMAGE_REFLECT) {
             // The new image takes the reflection's place; the reflection moves up.
             char reflection[MODEL_NAME_MAX];
-            gluiCopyStringN(below->main.file, reflection, sizeof reflection);
+            platformCopyStringN(below->main.file, reflection, sizeof reflection);
             int mode = below->mode, rs = below->sAxis, rt = below->tAxis;
             float amount = below->amount;
             if (!layerSetImage(model, layerName, set - 1, file, IMAGE_SMOOTH, s, t, 1.0f) ||

@@ -81,14 +81,14 @@ void modelDeriveName(const char *path, char *out, int size)
     char copy[DERIVE_PATH_MAX + 1];
     memcpy(copy, path, length + 1);
     if (length <= 4) {
-        gluiCopyStringN(copy, out, size);
+        platformCopyStringN(copy, out, size);
         return;
     }
     if (copy[length - 4] == '.') copy[length - 4] = 0;
     const char *start = copy;
     for (const char *c = copy; *c; c++)
         if (isSeparator(*c)) start = c + 1;
-    gluiCopyStringN(start, out, size);
+    platformCopyStringN(start, out, size);
     for (char *c = out; *c; c++)
         if (*c >= 'A' && *c <= 'Z') *c = (char)(*c - 'A' + 'a');
 }
@@ -210,7 +210,7 @@ Model *modelLoadFile(const char *path, Model *parent, const char *folder)
         return nullptr;
     }
     modelDeriveName(path, model->name, sizeof model->name);
-    int folderFits = folder ? gluiCopyStringN(folder, model->folder, sizeof model->folder)
+    int folderFits = folder ? platformCopyStringN(folder, model->folder, sizeof model->folder)
                             : modelDeriveFolder(path, model->folder, sizeof model->folder);
     if (!folderFits) {
         char message[1200];

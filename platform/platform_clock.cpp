@@ -1,9 +1,9 @@
-// The program's clock (gluiTime) and the shared pseudo-random source.
+// The program's clock (platformTime) and the shared pseudo-random source.
 #include "platform/platform_util.h"
 #include "platform/platform.h"
 #include <cstdio>
 
-float gluiTime()
+float platformTime()
 {
     return (float)platformMilliseconds();
 }
@@ -12,17 +12,17 @@ float gluiTime()
 // so every run draws the same sequence.
 static unsigned int randomState = 1;
 
-int gluiRandomNext()
+int platformRandomNext()
 {
     randomState = randomState * 214013u + 2531011u;
     return (int)((randomState >> 16) & 0x7FFF);
 }
 
-float gluiRandom(float low, float high)
+float platformRandom(float low, float high)
 {
     if (low > high) {
-        printf("gluiRandom: bad values\n");
+        printf("platformRandom: bad values\n");
         return 0.0f;
     }
-    return (float)(low + (high - low) * (gluiRandomNext() / 32767.0));
+    return (float)(low + (high - low) * (platformRandomNext() / 32767.0));
 }

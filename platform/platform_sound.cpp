@@ -160,31 +160,37 @@ static PlatformSound *refuse(const char **why, const char *reason)
     return nullptr;
 }
 
-PlatformSound *platformSoundFromWav(void *bytes, size_t size, const char **why)
+// Checked wave bytes as SDL reads them: the samples (whole frames) in
+// *samples and their format in *in. Frees bytes either way; null on success,
+// else the reason.
+static const char *parseWav(void *bytes, size_t size, SDL_AudioSpec *in, Uint8 **samples,
+                            Uint32 *length)
 {
-    if (why) *why = nullptr;
-    if (const char *bad = platformWavCheck(bytes, size)) {
-        free(bytes);
-        return refuse(why, bad);
-    }
-    // 1. SDL parses the checked bytes; the file copy goes at once.
-    SDL_AudioSpec in;
-    Uint8 *samples = nullptr;
-    Uint32 length = 0;
+    *samples = nullptr;
+    *length = 0;
     SDL_RWops *rw = SDL_RWFromConstMem(bytes, (int)size);
-    int parsed = rw && SDL_LoadWAV_RW(rw, 1, &in, &samples, &length);
+    int parsed = rw && SDL_LoadWAV_RW(rw, 1, in, samples, length);
     const char *sdlReason = parsed ? nullptr : sdlWhy();
     free(bytes);
-    if (!parsed) return refuse(why, sdlReason);
-    Uint32 inFrame = SDL_AUDIO_BITSIZE(in.format) / 8 * in.channels;
-    if (inFrame == 0 || in.freq <= 0) {
-        SDL_FreeWAV(samples);
-        return refuse(why, "unplayable sample format");
+    if (!parsed) return sdlReason;
+    Uint32 inFrame = SDL_AUDIO_BITSIZE(in->format) / 8 * in->channels;
+    if (inFrame == 0 || in->freq <= 0) {
+        SDL_FreeWAV(*samples);
+        *samples = nullptr;
+        return "unplayable sample format";
     }
-    length -= length % inFrame;
+    *length -= *length % inFrame;
+    return nullptr;
+}
 
-    // 2. The conversion's buffer, sized and checked before it is allocated.
-    SDL_AudioSpec out = gAudio.device ? gAudio.played : wantedSpec();
+// The samples converted to the device format out, whole frames only, in a
+// new buffer (*buffer, *converted bytes). Frees samples either way; the
+// conversion buffer is sized and checked before it is allocated. Null on
+// success, else the reason.
+static const char *convertSamples(const SDL_AudioSpec &in, Uint8 *samples, Uint32 length,
+                                  const SDL_AudioSpec &out, Uint8 **buffer, Uint32 *converted)
+{
+    *buffer = nullptr;
     SDL_AudioCVT cvt;
     int convert = SDL_BuildAudioCVT(&cvt, in.format, in.channels, in.freq, out.format,
                                     out.channels, out.freq);
@@ -192,36 +198,55 @@ PlatformSound *platformSoundFromWav(void *bytes, size_t size, const char **why)
     if (convert < 0 || need > PLATFORM_SOUND_BYTES_MAX) {
         const char *reason = convert < 0 ? sdlWhy() : "sound longer than 64 MB once converted";
         SDL_FreeWAV(samples);
-        return refuse(why, reason);
+        return reason;
     }
-    Uint8 *buffer = (Uint8 *)malloc(need ? (size_t)need : 1);
-    if (!buffer) {
+    Uint8 *data = (Uint8 *)malloc(need ? (size_t)need : 1);
+    if (!data) {
         SDL_FreeWAV(samples);
-        return refuse(why, "out of memory");
+        return "out of memory";
     }
-    if (length > 0) memcpy(buffer, samples, length); // SDL gives null for no samples
+    if (length > 0) memcpy(data, samples, length); // SDL gives null for no samples
     SDL_FreeWAV(samples);
-
-    // 3. Convert in place and keep whole frames only.
-    Uint32 converted = length;
+    Uint32 done = length;
     if (convert > 0 && length > 0) {
-        cvt.buf = buffer;
+        cvt.buf = data;
         cvt.len = (int)length;
         if (SDL_ConvertAudio(&cvt) != 0) {
-            free(buffer);
-            return refuse(why, sdlWhy());
+            free(data);
+            return sdlWhy();
         }
-        converted = (Uint32)cvt.len_cvt;
+        done = (Uint32)cvt.len_cvt;
     }
     Uint32 outFrame = SDL_AUDIO_BITSIZE(out.format) / 8 * out.channels;
-    converted -= converted % outFrame;
-    if (Uint8 *smaller = (Uint8 *)realloc(buffer, converted ? converted : 1)) buffer = smaller;
+    done -= done % outFrame;
+    if (Uint8 *smaller = (Uint8 *)realloc(data, done ? done : 1)) data = smaller;
+    *buffer = data;
+    *converted = done;
+    return nullptr;
+}
 
+PlatformSound *platformSoundFromWav(void *bytes, size_t size, const char **why)
+{
+    if (why) *why = nullptr;
+    if (const char *bad = platformWavCheck(bytes, size)) {
+        free(bytes);
+        return refuse(why, bad);
+    }
+    SDL_AudioSpec in;
+    Uint8 *samples = nullptr;
+    Uint32 length = 0;
+    if (const char *bad = parseWav(bytes, size, &in, &samples, &length)) return refuse(why, bad);
+    SDL_AudioSpec out = gAudio.device ? gAudio.played : wantedSpec();
+    Uint8 *buffer = nullptr;
+    Uint32 converted = 0;
+    if (const char *bad = convertSamples(in, samples, length, out, &buffer, &converted))
+        return refuse(why, bad);
     PlatformSound *sound = (PlatformSound *)malloc(sizeof *sound);
     if (!sound) {
         free(buffer);
         return refuse(why, "out of memory");
     }
+    Uint32 outFrame = SDL_AUDIO_BITSIZE(out.format) / 8 * out.channels;
     sound->bytes = buffer;
     sound->size = converted;
     sound->freq = out.freq;

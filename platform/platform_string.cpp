@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-char *gluiDupString(const char *text)
+char *platformDupString(const char *text)
 {
     if (!text) return nullptr;
     size_t n = strlen(text) + 1;
@@ -12,14 +12,14 @@ char *gluiDupString(const char *text)
     return copy;
 }
 
-void gluiCopyString(const char *source, char *dest)
+void platformCopyString(const char *source, char *dest)
 {
     if (!dest) return;
     if (!source) { dest[0] = '\0'; return; }
     memmove(dest, source, strlen(source) + 1);
 }
 
-int gluiCopyStringN(const char *source, char *dest, int size)
+int platformCopyStringN(const char *source, char *dest, int size)
 {
     if (!dest || size <= 0) return 0;
     if (!source) source = "";
@@ -30,7 +30,7 @@ int gluiCopyStringN(const char *source, char *dest, int size)
     return fits;
 }
 
-char *gluiLowerString(char *text)
+char *platformLowerString(char *text)
 {
     if (!text) return nullptr;
     for (char *p = text; *p; p++)

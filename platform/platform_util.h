@@ -3,18 +3,18 @@
 #pragma once
 
 // Milliseconds (monotonic, from process start plus 1000) as a float.
-float gluiTime();
+float platformTime();
 // A float from low to high, ends included; 0 with a message when low > high.
-float gluiRandom(float low, float high);
+float platformRandom(float low, float high);
 // Next raw value 0..32767 of the shared generator (starts at state 1).
-int gluiRandomNext();
+int platformRandomNext();
 // New copy the caller frees, or null for null.
-char *gluiDupString(const char *text);
+char *platformDupString(const char *text);
 // Copies source and its terminator into dest (empty for a null source).
-void gluiCopyString(const char *source, char *dest);
+void platformCopyString(const char *source, char *dest);
 // Bounded copy: at most size - 1 bytes and a terminator; cuts what is longer
 // (a null source copies as empty). 1 when the whole text fit, 0 when it was
 // cut or size is below 1.
-int gluiCopyStringN(const char *source, char *dest, int size);
+int platformCopyStringN(const char *source, char *dest, int size);
 // ASCII A-Z to lower case in place; answers the text, null for null.
-char *gluiLowerString(char *text);
+char *platformLowerString(char *text);

@@ -26,80 +26,79 @@ void renderBatchCapacities(Renderer *r, int *vertices, int *normals)
     if (normals) *normals = n;
 }
 
-void renderFreeBatches(Renderer *r)
+static void freeVertexArrays(VertexBatch &b)
 {
-    if (!r) return;
-    VertexBatch &b = r->batch;
     free(b.positions);
     free(b.colours);
     free(b.normals);
     free(b.texCoords);
     free(b.reflectCoords);
     b.positions = b.colours = b.normals = b.texCoords = b.reflectCoords = nullptr;
+}
+
+void renderFreeBatches(Renderer *r)
+{
+    if (!r) return;
+    freeVertexArrays(r->batch);
     NormalBatch &nb = r->normalBatch;
     free(nb.positions);
     free(nb.colours);
     nb.positions = nb.colours = nullptr;
 }
 
-void renderBuildBatches(Renderer *r)
+// Every model's draw handles back to -1.
+static void resetModelHandles(Renderer *r)
 {
-    if (!r) return;
-    // Handles back to -1 and the capacities.
     for (int slot = tableNextSlot(&r->models, -1); slot >= 0;
          slot = tableNextSlot(&r->models, slot)) {
         Model **entry = (Model **)tableAt(&r->models, slot, 0);
         if (*entry) modelResetHandles(*entry);
     }
-    int v = 0, n = 0;
-    renderBatchCapacities(r, &v, &n);
-    renderClearDrawLists(r);
-    // New arrays.
-    renderFreeBatches(r);
-    VertexBatch &b = r->batch;
-    if (v > 0) {
-        b.positions = (float *)malloc(sizeof(float) * 3 * (size_t)v);
-        b.colours = (float *)malloc(sizeof(float) * 4 * (size_t)v);
-        b.normals = (float *)malloc(sizeof(float) * 3 * (size_t)v);
-        b.texCoords = (float *)malloc(sizeof(float) * 2 * (size_t)v);
-        b.reflectCoords = (float *)malloc(sizeof(float) * 2 * (size_t)v);
-        if (!b.positions || !b.colours || !b.normals || !b.texCoords || !b.reflectCoords) {
-            // Out of memory: an empty batch, whose every push is refused with its message.
-            printf("woops cannot allocate %d batch vertices\n", v);
-            renderFreeBatches(r);
-            v = n = 0;
-        }
-        glVertexPointer(3, GL_FLOAT, 0, b.positions);
-        glColorPointer(4, GL_FLOAT, 0, b.colours);
-        glNormalPointer(GL_FLOAT, 0, b.normals);
-        glTexCoordPointer(2, GL_FLOAT, 0, b.texCoords);
+}
+
+// The vertex arrays for v vertices, pointed at by GL; the capacity they got
+// (0 when out of memory: an empty batch, whose every push is refused with
+// its message).
+static int allocateVertexBatch(VertexBatch &b, int v)
+{
+    if (v <= 0) return v;
+    b.positions = (float *)malloc(sizeof(float) * 3 * (size_t)v);
+    b.colours = (float *)malloc(sizeof(float) * 4 * (size_t)v);
+    b.normals = (float *)malloc(sizeof(float) * 3 * (size_t)v);
+    b.texCoords = (float *)malloc(sizeof(float) * 2 * (size_t)v);
+    b.reflectCoords = (float *)malloc(sizeof(float) * 2 * (size_t)v);
+    if (!b.positions || !b.colours || !b.normals || !b.texCoords || !b.reflectCoords) {
+        printf("woops cannot allocate %d batch vertices\n", v);
+        freeVertexArrays(b);
+        v = 0;
     }
-    NormalBatch &nb = r->normalBatch;
-    if (n > 0) {
-        nb.positions = (float *)malloc(sizeof(float) * 3 * (size_t)n);
-        nb.colours = (float *)malloc(sizeof(float) * 4 * (size_t)n);
-        if (!nb.positions || !nb.colours) {
-            printf("woops cannot allocate %d normal-line entries\n", n);
-            free(nb.positions);
-            free(nb.colours);
-            nb.positions = nb.colours = nullptr;
-            n = 0;
-        }
+    glVertexPointer(3, GL_FLOAT, 0, b.positions);
+    glColorPointer(4, GL_FLOAT, 0, b.colours);
+    glNormalPointer(GL_FLOAT, 0, b.normals);
+    glTexCoordPointer(2, GL_FLOAT, 0, b.texCoords);
+    return v;
+}
+
+// The normal-line arrays for n entries; the capacity they got.
+static int allocateNormalBatch(NormalBatch &nb, int n)
+{
+    if (n <= 0) return n;
+    nb.positions = (float *)malloc(sizeof(float) * 3 * (size_t)n);
+    nb.colours = (float *)malloc(sizeof(float) * 4 * (size_t)n);
+    if (!nb.positions || !nb.colours) {
+        printf("woops cannot allocate %d normal-line entries\n", n);
+        free(nb.positions);
+        free(nb.colours);
+        nb.positions = nb.colours = nullptr;
+        n = 0;
     }
-    // No array enabled.
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    // Empty and open.
-    b.used = 0;
-    b.capacity = v;
-    b.fill = 1;
-    nb.used = 0;
-    nb.capacity = n;
-    nb.open = 1;
-    // The normal-line batch is empty again: every instance builds its lines
-    // anew, so no first and count point at entries that no longer exist.
+    return n;
+}
+
+// The normal-line batch is empty again: every instance builds its lines
+// anew, so no first and count point at entries that no longer exist.
+static void markNormalsPending(Renderer *r)
+{
     for (int slot = tableNextSlot(&r->instances, -1); slot >= 0;
          slot = tableNextSlot(&r->instances, slot)) {
         ModelInstance *in = (ModelInstance *)tableAt(&r->instances, slot, 0);
@@ -107,6 +106,34 @@ void renderBuildBatches(Renderer *r)
         in->normalFirst = 0;
         in->normalCount = 0;
     }
+}
+
+void renderBuildBatches(Renderer *r)
+{
+    if (!r) return;
+    resetModelHandles(r);
+    int v = 0, n = 0;
+    renderBatchCapacities(r, &v, &n);
+    renderClearDrawLists(r);
+    renderFreeBatches(r);
+    VertexBatch &b = r->batch;
+    NormalBatch &nb = r->normalBatch;
+    // Out of vertex memory leaves both batches empty.
+    int vertices = allocateVertexBatch(b, v);
+    if (v > 0 && vertices == 0) n = 0;
+    n = allocateNormalBatch(nb, n);
+    // No array enabled; both batches empty and open.
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    b.used = 0;
+    b.capacity = vertices;
+    b.fill = 1;
+    nb.used = 0;
+    nb.capacity = n;
+    nb.open = 1;
+    markNormalsPending(r);
 }
 
 // ---- [SECTION] pushing -------------------------------------------------------------

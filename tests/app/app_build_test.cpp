@@ -17,13 +17,46 @@ namespace {
 
 int openModels() { return tableCount(&renderGet()->models); }
 
+// After a frame an axis move whose axis is home goes on to the next axis
+// not in place, in the order x, y, z, x, ...; with all three home the view
+// rotates again. Other states never change.
+TEST(AppBuild, ViewStateMovesOnToTheNextAxisNotInPlace)
+{
+    struct Row {
+        int state;
+        int32_t inPlace[3];
+        int next;
+    };
+    const Row rows[] = {
+        {VIEW_MOVE_X, {0, 0, 0}, VIEW_MOVE_X},
+        {VIEW_MOVE_X, {1, 0, 0}, VIEW_MOVE_Y},
+        {VIEW_MOVE_X, {1, 1, 0}, VIEW_MOVE_Z},
+        {VIEW_MOVE_X, {1, 1, 1}, VIEW_ROTATE},
+        {VIEW_MOVE_Y, {0, 1, 0}, VIEW_MOVE_Z},
+        {VIEW_MOVE_Y, {0, 1, 1}, VIEW_MOVE_X},
+        {VIEW_MOVE_Y, {1, 1, 1}, VIEW_ROTATE},
+        {VIEW_MOVE_Y, {1, 0, 1}, VIEW_MOVE_Y},
+        {VIEW_MOVE_Z, {0, 0, 1}, VIEW_MOVE_X},
+        {VIEW_MOVE_Z, {1, 0, 1}, VIEW_MOVE_Y},
+        {VIEW_MOVE_Z, {1, 1, 1}, VIEW_ROTATE},
+        {VIEW_MOVE_Z, {1, 1, 0}, VIEW_MOVE_Z},
+        {VIEW_ROTATE, {1, 1, 1}, VIEW_ROTATE},
+        {VIEW_PAN, {0, 1, 1}, VIEW_PAN},
+        {VIEW_ZOOM, {1, 1, 1}, VIEW_ZOOM},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(frameNextViewState(row.state, row.inPlace), row.next)
+            << "state " << row.state << " in place " << row.inPlace[0] << row.inPlace[1]
+            << row.inPlace[2];
+}
+
 TEST(AppBuild, AGroupLoadsOneMemberPerFrameAndItsListOnTheNextFrame)
 {
     NEED_DISPLAY();
     TestKit kit(testFlatKit());
     testAppStart(kit, 1024, 768, 0);
     // Open the root again: the scene empties at once.
-    onPartIcon("top");
+    buildOnPartIcon("top");
     EXPECT_EQ(openModels(), 0);
     EXPECT_EQ(gApp.loading, 1);
     EXPECT_EQ(gluiFindWidgetIn("a", "bottom"), nullptr);
@@ -46,7 +79,7 @@ TEST(AppBuild, DifficultyDecidesTheScatteredAxes)
     for (int difficulty : {1, 3}) {
         testAppStart(kit);
         gApp.difficulty = difficulty;
-        onPartIcon("c");
+        buildOnPartIcon("c");
         ASSERT_EQ(gApp.selected, findPart(&gApp.kit, "c"));
         EXPECT_EQ(gApp.placing, 1);
         float spread = gApp.handleReach * 0.7f;
@@ -84,7 +117,7 @@ TEST(AppBuild, ArrowCrossScaledAgainstThePart)
     };
     for (Case c : {Case{"quarter", 0.25f * 1.25f}, Case{"half", 0.5f * 1.25f}, Case{"large", 1.0f}}) {
         testAppStart(kit);
-        onPartIcon(c.part);
+        buildOnPartIcon(c.part);
         ModelInstance *in = renderInstance(renderGet(), renderFindModel(renderGet(), gApp.axisModel));
         ASSERT_NE(in, nullptr) << c.part;
         for (int k = 0; k < 3; k++) EXPECT_NEAR(in->scale[k], c.scale, 1e-5f) << c.part;
@@ -113,9 +146,9 @@ TEST(AppBuild, MovePartSnapsWithinTheToleranceAndLimitsEachStep)
     };
     for (const Case &c : cases) {
         gApp.inPlace[0] = 0;
-        gApp.inPlace[1] = gApp.inPlace[2] = 0; // keeps partPlaced out
+        gApp.inPlace[1] = gApp.inPlace[2] = 0; // keeps placeFinishPart out
         gApp.offset[0] = c.offset;
-        movePart(0, c.drag, 0.0f, 0.0f);
+        placeMovePart(0, c.drag, 0.0f, 0.0f);
         EXPECT_NEAR(gApp.offset[0], c.after, 1e-6f) << c.offset << " " << c.drag;
         if (c.inPlace) {
             EXPECT_EQ(gApp.offset[0], 0.0f);
@@ -137,7 +170,7 @@ TEST(AppBuild, DragsAlongTheAxesBringThePartHomeAndSaveIt)
     TestKit kit(testFlatKit());
     testAppStart(kit);
     gApp.difficulty = 3;
-    onPartIcon("b");
+    buildOnPartIcon("b");
     KitPart *b = findPart(&gApp.kit, "b");
     ASSERT_EQ(gApp.selected, b);
     testAppFrames(1);
@@ -157,7 +190,7 @@ TEST(AppBuild, DragsAlongTheAxesBringThePartHomeAndSaveIt)
     // Tilt the view so z shows on the screen too.
     viewRotate(0.0f, -40.0f);
     viewRotate(25.0f, 0.0f);
-    onViewButton("stickyred");
+    eventOnViewButton("stickyred");
     EXPECT_EQ(gApp.viewState, VIEW_MOVE_X);
     int x = 500, y = 400;
     testAppEvent(GLUI_BUTTON, x, y, 1);
@@ -197,18 +230,18 @@ TEST(AppBuild, SubAssembliesFirstThenPlacedAsOnePiece)
     TestKit kit(testSmallKit());
     testAppStart(kit);
     gApp.difficulty = 0;
-    onPartIcon("g");
+    buildOnPartIcon("g");
     testAppFrames(3);
     std::vector<std::string> groupList = {"build", "top", "g", "g1", "g2"};
     EXPECT_EQ(testVisibleWidgets("bottom"), groupList);
     EXPECT_EQ(gApp.currentGroup, findPart(&gApp.kit, "g"));
     // Difficulty 0: a selection is fixed on the next frame.
-    onPartIcon("g1");
+    buildOnPartIcon("g1");
     EXPECT_EQ(findPart(&gApp.kit, "g1")->inPlace, 0);
     testAppFrames(1);
     EXPECT_EQ(findPart(&gApp.kit, "g1")->inPlace, 1);
     testAppFrames(1);
-    onPartIcon("g2");
+    buildOnPartIcon("g2");
     testAppFrames(2);
     // The finished group hands over to the root, which opens with the group
     // loose in it and its list showing the group.
@@ -222,13 +255,13 @@ TEST(AppBuild, SubAssembliesFirstThenPlacedAsOnePiece)
     EXPECT_EQ(testVisibleWidgets("bottom"), rootList);
     EXPECT_EQ(findPart(&gApp.kit, "g")->inPlace, 0);
     // From the root's list the finished group places as one piece.
-    onPartIcon("g");
+    buildOnPartIcon("g");
     EXPECT_EQ(gApp.selected, findPart(&gApp.kit, "g"));
     testAppFrames(2);
     EXPECT_EQ(findPart(&gApp.kit, "g")->inPlace, 1);
     // Tree order g1, g2, g, s.
     EXPECT_EQ(testReadFile(kit.kitFile("saved_state.dat")), std::string("\x01\x03\x00\x01\x01\x01\x00", 7));
-    onPartIcon("s");
+    buildOnPartIcon("s");
     testAppFrames(3);
     // Everything in place: the render menu replaces the part list.
     EXPECT_NE(gluiFindWidgetIn("wireframe", "bottom"), nullptr);
@@ -245,17 +278,17 @@ TEST(AppBuild, ReclickDoesNothingAndAnotherGroupAbandonsThePlacement)
     NEED_DISPLAY();
     TestKit kit(testSmallKit());
     testAppStart(kit);
-    onPartIcon("s");
+    buildOnPartIcon("s");
     KitPart *s = findPart(&gApp.kit, "s");
     ASSERT_EQ(gApp.selected, s);
     float offset[3] = {gApp.offset[0], gApp.offset[1], gApp.offset[2]};
     int models = openModels();
-    onPartIcon("s");
+    buildOnPartIcon("s");
     EXPECT_EQ(gApp.selected, s);
     EXPECT_EQ(openModels(), models);
     for (int k = 0; k < 3; k++) EXPECT_EQ(gApp.offset[k], offset[k]);
     // Showing the group mid-placement: nothing saved, the part still loose.
-    onPartIcon("g");
+    buildOnPartIcon("g");
     testAppFrames(3);
     EXPECT_EQ(gApp.placing, 0);
     EXPECT_EQ(s->inPlace, 0);
@@ -269,11 +302,11 @@ TEST(AppBuild, PaintModeShowsASinglePartAloneWithoutArrows)
     NEED_DISPLAY();
     TestKit kit(testSmallKit());
     testAppStart(kit);
-    onModeButton("paint");
+    barOnModeButton("paint");
     EXPECT_EQ(gApp.mode, MODE_PAINT);
     testAppFrames(3);
     // Paint mode lists every member, placed or not.
-    onPartIcon("s");
+    buildOnPartIcon("s");
     EXPECT_EQ(gApp.selected, findPart(&gApp.kit, "s"));
     EXPECT_EQ(openModels(), 1);
     EXPECT_EQ(gApp.placing, 0);
@@ -294,7 +327,7 @@ TEST(AppBuild, AModelThatFailsToLoadIsReportedOnceAndStillPlaces)
     testAppStart(kit);
     gApp.difficulty = 2;
     testing::internal::CaptureStdout();
-    onPartIcon("c");
+    buildOnPartIcon("c");
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, "Bad triangle definition (file: ./orvalo/c.mod, line: 4)\n");
     EXPECT_EQ(gApp.placingModel, 0);
@@ -309,7 +342,7 @@ TEST(AppBuild, AModelThatFailsToLoadIsReportedOnceAndStillPlaces)
         float d[3] = {0, 0, 0};
         for (int k = 0; k < 3; k++)
             if (!gApp.inPlace[k]) d[k] = gApp.offset[k] > 0 ? -0.01f : 0.01f;
-        movePart(gApp.placingModel, d[0] * gApp.handleReach, d[1] * gApp.handleReach, d[2] * gApp.handleReach);
+        placeMovePart(gApp.placingModel, d[0] * gApp.handleReach, d[1] * gApp.handleReach, d[2] * gApp.handleReach);
     }
     EXPECT_EQ(findPart(&gApp.kit, "c")->inPlace, 1);
 }

@@ -2,7 +2,7 @@
 // part's pictures, the bucket grid by window height, choosing a picture
 // (bytes copied, three lines printed, the part redrawn with it), and no
 // picture name or planted link in a kit making a write leave its folder.
-#include "app/app.h"
+#include "app/app_local.h"
 #include "glui/glui_texture.h"
 #include "platform/platform_util.h"
 #include "glui/glui_widget.h"
@@ -110,15 +110,15 @@ bool gStarted;
 // Load steps until the scene and the pending bar are done.
 void pump()
 {
-    for (int i = 0; i < 50 && (gApp.loading || gApp.pendingBar != BAR_NONE); i++) openPart(nullptr, 1);
+    for (int i = 0; i < 50 && (gApp.loading || gApp.pendingBar != BAR_NONE); i++) buildOpenPart(nullptr, 1);
 }
 
 // Paint mode with a part chosen from the root's list.
 void openInPaintMode(const char *part)
 {
-    onPartIcon("rover");
+    buildOnPartIcon("rover");
     pump();
-    onPartIcon(part);
+    buildOnPartIcon(part);
     pump();
 }
 
@@ -133,9 +133,9 @@ protected:
             char *argv[] = {arg0, arg1, nullptr};
             appStart(2, argv);
             gApp.splashPanel = nullptr;
-            buildMainScreen();
+            screenBuildMain();
             gApp.mode = MODE_PAINT;
-            startOver();
+            buildStartOver();
             pump();
             gStarted = true;
         }
@@ -188,7 +188,7 @@ TEST_F(Paint, OneIconPerPictureInOrderOfFirstUse)
 {
     std::vector<Widget *> icons;
     for (Widget *w : widgetsOf("bottom"))
-        if (w->callback == onPaintIcon) icons.push_back(w);
+        if (w->callback == paintOnIcon) icons.push_back(w);
     ASSERT_EQ(2u, icons.size());
     EXPECT_STREQ("zeta.tga", icons[0]->name);
     EXPECT_STREQ("alpha.tga", icons[1]->name);
@@ -216,8 +216,8 @@ TEST_F(Paint, BucketGridByWindowHeight)
                           {321, 3, 4, 35}, {320, 2, 6, 34}};
     for (const Case &c : cases) {
         gApp.height = c.height;
-        gluiCopyStringN("zeta.tga", gApp.paintTarget, sizeof gApp.paintTarget);
-        openBucket();
+        platformCopyStringN("zeta.tga", gApp.paintTarget, sizeof gApp.paintTarget);
+        paintOpenBucket();
         SCOPED_TRACE(c.height);
         EXPECT_EQ(12, gApp.bucket.textureCount);
         EXPECT_EQ(c.rows, gApp.bucket.rows);
@@ -233,13 +233,13 @@ TEST_F(Paint, BucketGridByWindowHeight)
             EXPECT_EQ(want, cells[k]->name) << k;
             EXPECT_EQ(54 + 74 * (k % c.perRow), cells[k]->x) << k;
             EXPECT_EQ(c.firstRowY - 74 * (k / c.perRow), cells[k]->y) << k;
-            EXPECT_EQ(k < 10 ? onTexture : onBonusTexture, cells[k]->callback) << k;
+            EXPECT_EQ(k < 10 ? paintOnTexture : paintOnBonusTexture, cells[k]->callback) << k;
             EXPECT_FLOAT_EQ(APP_ALPHA_OFF, cells[k]->alpha) << k;
         }
     }
     // The 768 grid spelled out: four rows of three, the bonus pair last.
     gApp.height = 768;
-    openBucket();
+    paintOpenBucket();
     std::vector<Widget *> cells = widgetsOf("bucket");
     ASSERT_EQ(12u, cells.size());
     EXPECT_EQ(54, cells[0]->x);
@@ -261,8 +261,8 @@ TEST_F(Paint, FewerPicturesThanRowsEachCellStartsARow)
     std::string hold = gFix.root + "/hold";
     fs::create_directories(hold);
     for (int k = 1; k < 10; k++) fs::rename(gFix.kit + "/textures/" + kTextures[k], hold + "/" + kTextures[k]);
-    gluiCopyStringN("zeta.tga", gApp.paintTarget, sizeof gApp.paintTarget);
-    openBucket();
+    platformCopyStringN("zeta.tga", gApp.paintTarget, sizeof gApp.paintTarget);
+    paintOpenBucket();
     std::vector<Widget *> cells = widgetsOf("bucket");
     for (int k = 1; k < 10; k++) fs::rename(hold + "/" + kTextures[k], gFix.kit + "/textures/" + kTextures[k]);
     EXPECT_EQ(3, gApp.bucket.textureCount);
@@ -274,7 +274,7 @@ TEST_F(Paint, FewerPicturesThanRowsEachCellStartsARow)
     // No folders at all: an empty bucket.
     fs::rename(gFix.kit + "/textures", hold + "/textures");
     fs::rename(gFix.kit + "/bonus", hold + "/bonus");
-    openBucket();
+    paintOpenBucket();
     EXPECT_EQ(0, gApp.bucket.textureCount);
     EXPECT_EQ(0u, widgetsOf("bucket").size());
     fs::rename(hold + "/textures", gFix.kit + "/textures");
@@ -283,11 +283,11 @@ TEST_F(Paint, FewerPicturesThanRowsEachCellStartsARow)
 
 TEST_F(Paint, OnlyLowerCaseTgaPlainEntriesAreOffered)
 {
-    EXPECT_EQ(10, countTextures("textures"));
-    EXPECT_EQ(2, countTextures("bonus"));
-    EXPECT_EQ(0, countTextures("missing"));
-    gluiCopyStringN("zeta.tga", gApp.paintTarget, sizeof gApp.paintTarget);
-    openBucket();
+    EXPECT_EQ(10, paintCountTextures("textures"));
+    EXPECT_EQ(2, paintCountTextures("bonus"));
+    EXPECT_EQ(0, paintCountTextures("missing"));
+    platformCopyStringN("zeta.tga", gApp.paintTarget, sizeof gApp.paintTarget);
+    paintOpenBucket();
     for (const char *t : {"bucket.X.TGA", "bucket.tga", "bucket.notes.txt", "bucket..dot.tga"})
         EXPECT_EQ(nullptr, gluiFindWidgetIn(t, "bucket")) << t;
 }
@@ -295,7 +295,7 @@ TEST_F(Paint, OnlyLowerCaseTgaPlainEntriesAreOffered)
 TEST_F(Paint, CurrentPictureIsMarkedAboveItsIconAndCopiedOverItself)
 {
     // The paint icon at 498; "alpha.tga" is also in the bucket.
-    onPaintIcon("alpha.tga");
+    paintOnIcon("alpha.tga");
     EXPECT_STREQ("alpha.tga", gApp.paintTarget);
     std::vector<Widget *> cells = widgetsOf("bucket");
     ASSERT_EQ(13u, cells.size());
@@ -324,7 +324,7 @@ TEST_F(Paint, ChoosingAPictureCopiesItAndTheReloadedPartShowsIt)
     TestRgb before = sceneColourAt(-50, 0);
     EXPECT_GT(before.r, 120);
     EXPECT_LT(before.b, 60);
-    onPaintIcon("zeta.tga");
+    paintOnIcon("zeta.tga");
     Panel *bucket = gluiFindPanel("bucket");
     ASSERT_NE(nullptr, bucket);
     EXPECT_EQ(1, bucket->visible);
@@ -348,7 +348,7 @@ TEST_F(Paint, ChoosingAPictureCopiesItAndTheReloadedPartShowsIt)
     ASSERT_NE(nullptr, icon);
     EXPECT_EQ(255, gluiTexturePixels(icon->image)[2]);
     // A bonus picture comes from "bonus".
-    onPaintIcon("zeta.tga");
+    paintOnIcon("zeta.tga");
     testing::internal::CaptureStdout();
     ASSERT_EQ(1, gluiActivateWidget("bucket.stars.tga"));
     out = testing::internal::GetCapturedStdout();
@@ -361,7 +361,7 @@ TEST_F(Paint, UnsafePictureNamesGetNoIconAndWriteNothing)
     openInPaintMode("evil");
     std::vector<std::string> icons;
     for (Widget *w : widgetsOf("bottom"))
-        if (w->callback == onPaintIcon) icons.push_back(w->name);
+        if (w->callback == paintOnIcon) icons.push_back(w->name);
     EXPECT_EQ(std::vector<std::string>{"ok.tga"}, icons);
     // The reader took every unsafe name: the rule, not the reader, kept them out.
     const char *names0 = modelImageNames(renderFindModel(renderGet(), gApp.placingModel));
@@ -380,13 +380,13 @@ TEST_F(Paint, UnsafePictureNamesGetNoIconAndWriteNothing)
         // No icon, no bucket.
         gluiDeletePanel("bucket");
         gApp.bucketPanel = nullptr;
-        gluiCopyStringN(name.c_str(), gApp.paintTarget, sizeof gApp.paintTarget);
-        openBucket();
+        platformCopyStringN(name.c_str(), gApp.paintTarget, sizeof gApp.paintTarget);
+        paintOpenBucket();
         EXPECT_EQ(nullptr, gluiFindPanel("bucket"));
         // Asked directly, the copy refuses with one line on standard error.
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
-        applyTexture("textures", "blue.tga", name.c_str());
+        paintApplyTexture("textures", "blue.tga", name.c_str());
         std::string out = testing::internal::GetCapturedStdout();
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(0u, out.find("Copying blue.tga\n"));
@@ -396,7 +396,7 @@ TEST_F(Paint, UnsafePictureNamesGetNoIconAndWriteNothing)
     }
     // A chosen picture whose name leaves its folder is refused the same way.
     testing::internal::CaptureStderr();
-    applyTexture("textures", "../zeta.tga", "ok.tga");
+    paintApplyTexture("textures", "../zeta.tga", "ok.tga");
     EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("Painting failed"));
     EXPECT_EQ(before, testTreeSnapshot(gFix.root));
 }
@@ -409,7 +409,7 @@ TEST_F(Paint, APlantedSymbolicLinkIsNotWrittenThrough)
     ASSERT_EQ(0, symlink(outside.c_str(), (gFix.kit + "/zeta.tga").c_str()));
     openInPaintMode("plate");
     ASSERT_NE(nullptr, gluiFindWidget("zeta.tga")); // the link's picture loads and is offered
-    onPaintIcon("zeta.tga");
+    paintOnIcon("zeta.tga");
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     ASSERT_EQ(1, gluiActivateWidget("bucket.blue.tga"));
@@ -433,7 +433,7 @@ TEST_F(Paint, ACopyCutShortByTheFileSizeLimitLeavesTheOldPicture)
         signal(SIGXFSZ, SIG_IGN);
         struct rlimit limit = {1000, 1000};
         setrlimit(RLIMIT_FSIZE, &limit);
-        applyTexture("textures", "blue.tga", "zeta.tga");
+        paintApplyTexture("textures", "blue.tga", "zeta.tga");
         fflush(stdout);
         _exit(0);
     }

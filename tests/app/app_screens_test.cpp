@@ -154,7 +154,7 @@ TEST(AppScreens, MenuSwapsButtonsAndKeepsAPlacementsStickyButtons)
     TestKit kit(testFlatKit());
     testAppStart(kit);
     gApp.difficulty = 3;
-    onPartIcon("c");
+    buildOnPartIcon("c");
     ASSERT_EQ(gApp.placing, 1);
     auto visible = [](Widget *const *w, int n) {
         int v = 0;
@@ -186,7 +186,7 @@ TEST(AppScreens, RestartClearsEveryFlagButNotTheProgressFile)
     TestKit kit(testSmallKit());
     testAppStart(kit);
     gApp.difficulty = 0;
-    onPartIcon("s");
+    buildOnPartIcon("s");
     testAppFrames(2);
     ASSERT_EQ(findPart(&gApp.kit, "s")->inPlace, 1);
     std::string saved = testReadFile(kit.kitFile("saved_state.dat"));
@@ -251,9 +251,9 @@ TEST(AppScreens, PartListOfAGroupThreeLevelsDown)
     NEED_DISPLAY();
     TestKit kit(testDeepKit());
     testAppStart(kit);
-    onPartIcon("g");
+    buildOnPartIcon("g");
     testAppFrames(4);
-    onPartIcon("h");
+    buildOnPartIcon("h");
     testAppFrames(4);
     std::vector<std::string> all = {"build", "g", "top", "h", "h1", "h2"};
     EXPECT_EQ(testVisibleWidgets("bottom"), all);
@@ -267,12 +267,12 @@ TEST(AppScreens, PartListOfAGroupThreeLevelsDown)
     EXPECT_EQ(gApp.listEndX, first + 138 * 5);
     // Build mode leaves out what is in place; paint mode shows every member.
     findPart(&gApp.kit, "h1")->inPlace = 1;
-    showPartList(findPart(&gApp.kit, "h"));
+    barShowPartList(findPart(&gApp.kit, "h"));
     // Widgets in the order they were added: ancestors right to left.
     std::vector<std::string> unplaced = {"build", "g", "top", "h", "h2"};
     EXPECT_EQ(testVisibleWidgets("bottom"), unplaced);
     gApp.mode = MODE_PAINT;
-    showPartList(findPart(&gApp.kit, "h"));
+    barShowPartList(findPart(&gApp.kit, "h"));
     std::vector<std::string> paint = {"paint", "g", "top", "h", "h1", "h2"};
     EXPECT_EQ(testVisibleWidgets("bottom"), paint);
 }
@@ -286,7 +286,7 @@ void startFinished(const TestKit &kit, int difficulty)
     std::vector<KitPart *> parts((size_t)n);
     kitTreeOrder(&gApp.kit, parts.data(), n);
     for (KitPart *p : parts) p->inPlace = 1;
-    startOver();
+    buildStartOver();
     testAppFrames(countMembers(gApp.kit.root) + 2);
 }
 
@@ -389,7 +389,7 @@ TEST(AppEvents, RotateIsClampedByTheTimeBetweenEvents)
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     testAppEvent(GLUI_BUTTON, 100, 100, 1);
-    gApp.lastEventTime = gluiTime() - 30.0f; // 30 ms: step 0.45, at most 54 degrees
+    gApp.lastEventTime = platformTime() - 30.0f; // 30 ms: step 0.45, at most 54 degrees
     testAppEvent(GLUI_DRAG, 1100, 100, 1);
     float m[16];
     viewGetModelview(m);
@@ -413,7 +413,7 @@ TEST(AppEvents, HeldButtonsPanAndZoomButNeverInterruptAnAxisMove)
     EXPECT_EQ(gApp.savedViewState, 0);
     // During a sticky axis move the middle button does not pan.
     gApp.difficulty = 3;
-    onPartIcon("c");
+    buildOnPartIcon("c");
     gluiActivateWidget("stickyred");
     EXPECT_EQ(gApp.viewState, VIEW_MOVE_X);
     float pan = viewGetCamera()->panX, offset = gApp.offset[0];
@@ -439,10 +439,10 @@ TEST(AppEvents, ResizeKeepsThePlacementAndResetsTheRenderChoices)
     TestKit kit(testFlatKit());
     testAppStart(kit);
     gApp.difficulty = 3;
-    onPartIcon("c");
+    buildOnPartIcon("c");
     testAppFrames(1);
     gApp.renderChoices[CHOICE_WIREFRAME] = 1;
-    applyRenderChoices();
+    choiceApplyAll();
     testAppResize(800, 600);
     EXPECT_EQ(gApp.width, 800);
     EXPECT_EQ(gApp.placing, 1);

@@ -6,7 +6,7 @@
 //                                 waits for a signal (exit 3 after 20 s)
 //   app_sound_child cues DIR      with DIR as the app folder, plays the four
 //                                 cues and writes "silent" when nothing played
-#include "app/app.h"
+#include "app/app_local.h"
 #include "platform/platform_sound.h"
 #include <cstdio>
 #include <cstring>
@@ -19,7 +19,7 @@ int main(int argc, char **argv)
         snprintf(gApp.appFolder, sizeof gApp.appFolder, "%s", argv[2]);
         int played = 0;
         for (int cue = CUE_SELECT; cue <= CUE_IN_PLACE; cue++) {
-            playCue(cue);
+            soundPlayCue(cue);
             played |= platformSoundPlaying();
         }
         printf("%s\n", played ? "played" : "silent");
@@ -31,15 +31,15 @@ int main(int argc, char **argv)
     }
     if (!strcmp(argv[1], "play")) {
         for (int i = 2; i < argc; i++) {
-            playSound(argv[i], 1);
+            soundPlayFile(argv[i], 1);
             putchar(platformSoundPlaying() ? '1' : '0');
-            stopSound();
+            soundStop();
         }
         putchar('\n');
         return 0;
     }
     if (!strcmp(argv[1], "hold")) {
-        playSound(argv[2], 1);
+        soundPlayFile(argv[2], 1);
         printf("%s\n", platformSoundPlaying() ? "playing" : "silent");
         fflush(stdout);
         for (int i = 0; i < 200; i++) usleep(100 * 1000);

@@ -2,7 +2,7 @@
 // plays, a sound lasts its length, a missing folder plays nothing, bad wave
 // files are skipped with one line, the cache reads each file once and holds
 // twelve, and a process with sound active still ends on SIGTERM and SIGINT.
-#include "app/app.h"
+#include "app/app_local.h"
 #include "platform/platform_sound.h"
 #include "tests/support/temp_dir.h"
 #include <gtest/gtest.h>
@@ -112,13 +112,13 @@ protected:
         ASSERT_TRUE(platformSoundOpen()) << "SDL_AUDIODRIVER=dummy must give a device";
         // The four cues take cache entries before any other test can fill it.
         for (int cue = CUE_SELECT; cue <= CUE_IN_PLACE; cue++) {
-            playCue(cue);
-            stopSound();
+            soundPlayCue(cue);
+            soundStop();
         }
     }
     void TearDown() override
     {
-        stopSound();
+        soundStop();
         setAppFolder(cueFolder());
     }
 };
@@ -126,7 +126,7 @@ protected:
 TEST_F(SoundCues, SelectAndMovedYieldDoneAndInPlaceCut)
 {
     // The call returns while its sound still plays: nothing waits for it.
-    playCue(CUE_MOVED);
+    soundPlayCue(CUE_MOVED);
     double moved = platformSoundRemainingMs();
     EXPECT_GT(moved, MOVED_MS - 100);
     EXPECT_LT(moved, MOVED_MS + 200);
@@ -134,37 +134,37 @@ TEST_F(SoundCues, SelectAndMovedYieldDoneAndInPlaceCut)
     // A moved or select cue while moved plays is dropped: the remaining time
     // keeps running down instead of starting over.
     sleepMs(300);
-    playCue(CUE_MOVED);
+    soundPlayCue(CUE_MOVED);
     double after = platformSoundRemainingMs();
     EXPECT_LT(after, moved - 200);
-    playCue(CUE_SELECT);
+    soundPlayCue(CUE_SELECT);
     EXPECT_LE(platformSoundRemainingMs(), after);
 
     // done cuts it off; in place cuts done off.
-    playCue(CUE_DONE);
+    soundPlayCue(CUE_DONE);
     double done = platformSoundRemainingMs();
     EXPECT_GT(done, DONE_MS - 100);
     EXPECT_LT(done, DONE_MS + 150);
-    playCue(CUE_IN_PLACE);
+    soundPlayCue(CUE_IN_PLACE);
     double inPlace = platformSoundRemainingMs();
     EXPECT_GT(inPlace, IN_PLACE_MS - 100);
     EXPECT_LT(inPlace, IN_PLACE_MS + 150);
 
     // Stop clears; the next cue plays from the start.
-    stopSound();
+    soundStop();
     EXPECT_FALSE(platformSoundPlaying());
     EXPECT_EQ(platformSoundRemainingMs(), 0);
-    playCue(CUE_MOVED);
+    soundPlayCue(CUE_MOVED);
     EXPECT_GT(platformSoundRemainingMs(), MOVED_MS - 100);
 
     // A path played without the cache takes the place of what plays.
-    playSound((cueFolder() + "/audio/select.wav").c_str(), 0);
+    soundPlayFile((cueFolder() + "/audio/select.wav").c_str(), 0);
     EXPECT_GT(platformSoundRemainingMs(), SELECT_MS - 100);
 }
 
 TEST_F(SoundCues, PlaysUntilItsLengthHasPassed)
 {
-    playCue(CUE_DONE);
+    soundPlayCue(CUE_DONE);
     ASSERT_TRUE(platformSoundPlaying());
     double took = waitSilent();
     EXPECT_GE(took, DONE_MS);
@@ -177,22 +177,22 @@ TEST_F(SoundCues, PlaysUntilItsLengthHasPassed)
     ASSERT_TRUE(testWriteFile(shortPath, wavMs(15)));
     for (int i = 0; i < 10; i++) {
         SCOPED_TRACE(i);
-        playSound(shortPath.c_str(), 1);
+        soundPlayFile(shortPath.c_str(), 1);
         ASSERT_TRUE(platformSoundPlaying());
         EXPECT_GE(waitSilent(), 15);
     }
     // Once it is over a moved cue plays again.
-    playCue(CUE_MOVED);
+    soundPlayCue(CUE_MOVED);
     EXPECT_TRUE(platformSoundPlaying());
 }
 
 TEST_F(SoundCues, OtherNumbersAndNullPathsPlayNothing)
 {
     testing::internal::CaptureStderr();
-    for (int cue : {-1, 4, 100, INT_MIN}) playCue(cue);
-    playSound(nullptr, 1);
-    playSound(nullptr, 0);
-    playSound("", 1);
+    for (int cue : {-1, 4, 100, INT_MIN}) soundPlayCue(cue);
+    soundPlayFile(nullptr, 1);
+    soundPlayFile(nullptr, 0);
+    soundPlayFile("", 1);
     EXPECT_FALSE(platformSoundPlaying());
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
@@ -201,16 +201,16 @@ TEST_F(SoundCues, MissingAudioFolderPlaysNothing)
 {
     std::string empty = testTempDir();
     // A sound that plays is left alone by select and moved cues of missing files.
-    playCue(CUE_MOVED);
+    soundPlayCue(CUE_MOVED);
     setAppFolder(empty);
     testing::internal::CaptureStderr();
     for (int round = 0; round < 20; round++) {
-        playCue(CUE_SELECT);
-        playCue(CUE_MOVED);
+        soundPlayCue(CUE_SELECT);
+        soundPlayCue(CUE_MOVED);
     }
     EXPECT_GT(platformSoundRemainingMs(), MOVED_MS - 500);
     for (int round = 0; round < 20; round++)
-        for (int cue = CUE_SELECT; cue <= CUE_IN_PLACE; cue++) playCue(cue);
+        for (int cue = CUE_SELECT; cue <= CUE_IN_PLACE; cue++) soundPlayCue(cue);
     EXPECT_FALSE(platformSoundPlaying());
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     std::filesystem::remove_all(empty);
@@ -281,19 +281,19 @@ TEST_F(SoundCues, BadWaveFilesAreSkippedWithOneLine)
         std::string path = dir + "/" + bad.name + ".wav";
         ASSERT_TRUE(testWriteFile(path, bad.bytes));
         testing::internal::CaptureStderr();
-        playSound(path.c_str(), 1);
+        soundPlayFile(path.c_str(), 1);
         std::string first = testing::internal::GetCapturedStderr();
         EXPECT_EQ(first, "Sound skipped: " + path + ": " + why + "\n");
         testing::internal::CaptureStderr();
-        playSound(path.c_str(), 1);
-        playSound(path.c_str(), 0);
+        soundPlayFile(path.c_str(), 1);
+        soundPlayFile(path.c_str(), 0);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         EXPECT_FALSE(platformSoundPlaying());
     }
     // A sound that plays is not stopped by a bad file played by name.
-    playCue(CUE_MOVED);
+    soundPlayCue(CUE_MOVED);
     testing::internal::CaptureStderr();
-    playSound((dir + "/channels0.wav").c_str(), 0);
+    soundPlayFile((dir + "/channels0.wav").c_str(), 0);
     testing::internal::GetCapturedStderr();
     EXPECT_TRUE(platformSoundPlaying());
 }

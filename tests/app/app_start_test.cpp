@@ -1,6 +1,6 @@
 // Start values of the application state, the command line, the path
 // composers with their alternating buffers, and the progress file.
-#include "app/app.h"
+#include "app/app_local.h"
 #include "script/script.h"
 #include "tests/support/temp_dir.h"
 #include <gtest/gtest.h>
@@ -97,12 +97,12 @@ TEST_F(AppPaths, Composition)
 {
     EXPECT_STREQ(appPath("ui", "button.tga"), "./ui/button.tga");
     EXPECT_STREQ(appPath("ui", nullptr), "./ui");
-    EXPECT_STREQ(uiPath("on_wireframe.tga"), "./ui/on_wireframe.tga");
-    EXPECT_STREQ(audioPath("select.wav"), "./audio/select.wav");
-    EXPECT_STREQ(modelPath("orvalo", "hull.mod"), "./orvalo/hull.mod");
-    EXPECT_STREQ(kitPath("database.tcl"), "./orvalo/database.tcl");
-    EXPECT_STREQ(kitPath(nullptr), "./orvalo");
-    EXPECT_STREQ(kitIconPath("frame"), "./orvalo/glui/frame.tga");
+    EXPECT_STREQ(appUiPath("on_wireframe.tga"), "./ui/on_wireframe.tga");
+    EXPECT_STREQ(appAudioPath("select.wav"), "./audio/select.wav");
+    EXPECT_STREQ(appModelPath("orvalo", "hull.mod"), "./orvalo/hull.mod");
+    EXPECT_STREQ(appKitPath("database.tcl"), "./orvalo/database.tcl");
+    EXPECT_STREQ(appKitPath(nullptr), "./orvalo");
+    EXPECT_STREQ(appKitIconPath("frame"), "./orvalo/glui/frame.tga");
     EXPECT_STREQ(appPath(nullptr, "x"), "");
 }
 
@@ -117,17 +117,17 @@ TEST_F(AppPaths, TwoBuffersEach)
     EXPECT_EQ(third, first);      // the third call overwrites the first
     EXPECT_STREQ(first, "./c/3");
     EXPECT_STREQ(second, "./b/2");
-    // modelPath has buffers of its own: app paths survive model paths.
-    const char *model1 = modelPath("m", "1");
-    const char *model2 = modelPath("m", "2");
-    const char *model3 = modelPath("m", "3");
+    // appModelPath has buffers of its own: app paths survive model paths.
+    const char *model1 = appModelPath("m", "1");
+    const char *model2 = appModelPath("m", "2");
+    const char *model3 = appModelPath("m", "3");
     EXPECT_EQ(model1, model3);
     EXPECT_NE(model1, model2);
     EXPECT_STREQ(second, "./b/2");
     EXPECT_STREQ(third, "./c/3");
     // The wrappers use the buffers of the composer they call.
-    const char *ui = uiPath("u");
-    const char *kit = kitPath("k");
+    const char *ui = appUiPath("u");
+    const char *kit = appKitPath("k");
     EXPECT_STREQ(third, "./c/3");
     EXPECT_STREQ(model3, "./m/3");
     EXPECT_STREQ(ui, "./ui/u");
@@ -137,9 +137,9 @@ TEST_F(AppPaths, TwoBuffersEach)
 TEST_F(AppPaths, LongNamesGiveAnEmptyPathNotACutOne)
 {
     std::string icon(246, 'i');
-    EXPECT_EQ(std::string(kitIconPath(icon.c_str())), "./orvalo/glui/" + icon + ".tga");
+    EXPECT_EQ(std::string(appKitIconPath(icon.c_str())), "./orvalo/glui/" + icon + ".tga");
     icon += 'i';
-    EXPECT_STREQ(kitIconPath(icon.c_str()), "");
+    EXPECT_STREQ(appKitIconPath(icon.c_str()), "");
     std::string name(APP_PATH_MAX - 4, 'n'); // "./a/" and the name: 1024 characters, too long
     EXPECT_STREQ(appPath("a", name.c_str()), "");
     name.pop_back();
@@ -160,16 +160,16 @@ TEST(AppProgress, SavedStateFileInTheKitFolder)
     ASSERT_EQ(chdir(dir.c_str()), 0);
     appResetState(&gApp);
     fileInit();
-    kitReadScripts(&gApp.kit, kitPath(nullptr));
-    EXPECT_EQ(loadProgress(), 0); // no file yet
+    kitReadScripts(&gApp.kit, appKitPath(nullptr));
+    EXPECT_EQ(appLoadProgress(), 0); // no file yet
     gApp.difficulty = 3;
     findPart(&gApp.kit, "a")->inPlace = 1;
-    EXPECT_EQ(saveProgress(), 1);
+    EXPECT_EQ(appSaveProgress(), 1);
     EXPECT_EQ(testReadFile(dir + "/orvalo/saved_state.dat"), std::string("\x01\x04\x03\x01\x00", 5));
     kitFree(&gApp.kit);
     appResetState(&gApp);
-    kitReadScripts(&gApp.kit, kitPath(nullptr));
-    EXPECT_EQ(loadProgress(), 1);
+    kitReadScripts(&gApp.kit, appKitPath(nullptr));
+    EXPECT_EQ(appLoadProgress(), 1);
     EXPECT_EQ(gApp.difficulty, 3);
     EXPECT_EQ(findPart(&gApp.kit, "a")->inPlace, 1);
     EXPECT_EQ(findPart(&gApp.kit, "b")->inPlace, 0);

@@ -125,17 +125,17 @@ void testAppStart(const TestKit &kit, int width, int height, int splash)
         viewSetZoomLimits(0.6f, 2.0f);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
-        kitReadScripts(&gApp.kit, kitPath(nullptr));
+        kitReadScripts(&gApp.kit, appKitPath(nullptr));
     }
     gluiRestoreWindow(width, height);
     gApp.width = width;
     gApp.height = height;
     pollUntilSize(width, height);
-    if (splash) buildSplash();
+    if (splash) screenBuildSplash();
     else gApp.splashPanel = nullptr;
-    buildMainScreen();
-    loadProgress();
-    startOver();
+    screenBuildMain();
+    appLoadProgress();
+    buildStartOver();
     if (!splash) testAppFrames(countMembers(gApp.kit.root) + 2);
 }
 

@@ -1,7 +1,7 @@
 // Helpers of the application tests: small kits written into temporary
 // folders, and the application started on them in its own window.
 #pragma once
-#include "app/app.h"
+#include "app/app_local.h"
 #include <cstdlib>
 #include <string>
 #include <vector>

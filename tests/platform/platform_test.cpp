@@ -8,11 +8,11 @@
 
 TEST(Clock, CountsFromProcessStartPlusOffsetAndSleepsMonotonic)
 {
-    float t0 = gluiTime();
+    float t0 = platformTime();
     EXPECT_GE(t0, 1000.0f);
     EXPECT_LT(t0, 1000.0f + 60000.0f); // counted from process start, not boot
     platformSleepMs(30);
-    float t1 = gluiTime();
+    float t1 = platformTime();
     EXPECT_GE(t1 - t0, 29.0f);
     EXPECT_LT(t1 - t0, 1000.0f);
 }
@@ -20,39 +20,39 @@ TEST(Clock, CountsFromProcessStartPlusOffsetAndSleepsMonotonic)
 TEST(Random, SharedSourceSequenceAndRange)
 {
     // This test owns the process's generator: it runs first in its own binary.
-    EXPECT_EQ(41, gluiRandomNext());
-    EXPECT_EQ(18467, gluiRandomNext());
+    EXPECT_EQ(41, platformRandomNext());
+    EXPECT_EQ(18467, platformRandomNext());
     for (int i = 0; i < 1000; i++) {
-        float r = gluiRandom(0.5f, 0.9f);
+        float r = platformRandom(0.5f, 0.9f);
         EXPECT_GE(r, 0.5f);
         EXPECT_LE(r, 0.9f);
     }
-    EXPECT_EQ(1.0f, gluiRandom(1.0f, 1.0f));
+    EXPECT_EQ(1.0f, platformRandom(1.0f, 1.0f));
     testing::internal::CaptureStdout();
-    EXPECT_EQ(0.0f, gluiRandom(2.0f, 1.0f));
-    EXPECT_EQ("gluiRandom: bad values\n", testing::internal::GetCapturedStdout());
+    EXPECT_EQ(0.0f, platformRandom(2.0f, 1.0f));
+    EXPECT_EQ("platformRandom: bad values\n", testing::internal::GetCapturedStdout());
 }
 
 TEST(Text, CopyDupAndLower)
 {
-    char *dup = gluiDupString("Name");
+    char *dup = platformDupString("Name");
     EXPECT_STREQ("Name", dup);
     free(dup);
-    EXPECT_EQ(nullptr, gluiDupString(nullptr));
+    EXPECT_EQ(nullptr, platformDupString(nullptr));
     char buf[8] = "xxxxxxx";
-    gluiCopyString(nullptr, buf);
+    platformCopyString(nullptr, buf);
     EXPECT_STREQ("", buf);
-    gluiCopyString("abc", buf);
+    platformCopyString("abc", buf);
     EXPECT_STREQ("abc", buf);
-    EXPECT_EQ(0, gluiCopyStringN("abcdefghij", buf, sizeof buf)); // cut to fit
+    EXPECT_EQ(0, platformCopyStringN("abcdefghij", buf, sizeof buf)); // cut to fit
     EXPECT_STREQ("abcdefg", buf);
-    EXPECT_EQ(1, gluiCopyStringN("abcdefg", buf, sizeof buf));     // exactly fits
+    EXPECT_EQ(1, platformCopyStringN("abcdefg", buf, sizeof buf));     // exactly fits
     EXPECT_STREQ("abcdefg", buf);
-    EXPECT_EQ(1, gluiCopyStringN(nullptr, buf, sizeof buf));
+    EXPECT_EQ(1, platformCopyStringN(nullptr, buf, sizeof buf));
     EXPECT_STREQ("", buf);
-    EXPECT_EQ(0, gluiCopyStringN("a", buf, 0));
-    EXPECT_EQ(0, gluiCopyStringN("a", nullptr, 4));
+    EXPECT_EQ(0, platformCopyStringN("a", buf, 0));
+    EXPECT_EQ(0, platformCopyStringN("a", nullptr, 4));
     char mixed[] = "MiXeD-9_Z";
-    EXPECT_STREQ("mixed-9_z", gluiLowerString(mixed));
-    EXPECT_EQ(nullptr, gluiLowerString(nullptr));
+    EXPECT_STREQ("mixed-9_z", platformLowerString(mixed));
+    EXPECT_EQ(nullptr, platformLowerString(nullptr));
 }

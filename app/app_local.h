@@ -1,0 +1,146 @@
+// Wiring between the application's files: the process-wide state record and
+// the functions one app file calls in another. Only app/ and the white-box
+// tests of tests/app include it; the program and everything else use app.h.
+#pragma once
+#include "app/app.h"
+
+typedef void (*GluiCallback)(const char *name);
+
+// The process-wide application state.
+extern AppState gApp;
+
+// ---- [SECTION] event handler and frame (app_event.cpp, app_frame.cpp) --------
+
+// Callback of rotate, pan, zoom, the sticky buttons and the arrow handles.
+void eventOnViewButton(const char *name);
+// The view state after a frame: an axis move whose axis is home moves on to
+// the next axis not in place (x, y, z, x, ...), or to rotate when all are;
+// any other state stays.
+int frameNextViewState(int state, const int32_t inPlace[3]);
+// v within -limit..limit (limit >= 0).
+float eventClamp(float v, float limit);
+
+// ---- [SECTION] screens (app_screens.cpp, app_buttons.cpp) ------------------------
+
+// The size rule of buttons and icons: trunc(x) within 64..128.
+int screenScaledSize(float x);
+// Button edge B, icon edge b and gap g for the window width in gApp.
+struct AppSizes {
+    int button;                       // B
+    int icon;                         // b
+    float gap;                        // g, truncated where stored
+};
+AppSizes appSizes();
+void screenBuildSplash();
+// Adds "start" to the splash screen; nothing without a splash panel.
+void screenAddStartButton();
+// Leaves the splash screen for the main screen and starts over.
+void screenDismissSplash(const char *name);
+void screenBuildMain();
+// Opens (1) or closes (0) the menu over the view buttons; opening also folds
+// the mode buttons. Either way the paint bucket closes.
+void menuSetOpen(int open);
+// Callback of the menu button (and of a locked render choice): the cue,
+// then the menu toggles.
+void menuOnButton(const char *name);
+void menuOnWebButton(const char *name);
+void menuOnFullScreen(const char *name);
+void menuOnRestart(const char *name);
+// The two web addresses: VELMORA_WEB1 and VELMORA_WEB2, else the defaults.
+const char *appWebAddress(int index);
+
+// ---- [SECTION] bars and the render menu (app_bars.cpp, app_render_menu.cpp) ---
+
+// "build", "paint" or "play" for modes 1 to 3: the mode buttons' names.
+const char *barModeName(int mode);
+// The bottom bar's geometry for the present window: its row and the first
+// slot right of the mode buttons, and the distance between slots.
+struct BarGeometry {
+    int y;                            // top of the bar's row
+    int firstX;                       // x of the first slot after the mode buttons
+    float step;                       // button edge plus gap
+};
+BarGeometry barGeometry();
+// A fresh "bottom" panel across the bar's row with the mode buttons; it
+// becomes the bar panel.
+Panel *barNew();
+// The root's icon on the bar's first slot, lit, calling callback.
+Widget *barAddTopLevel(Panel *panel, GluiCallback callback);
+void barAddModeButtons(Panel *panel);
+void barOnModeButton(const char *name);
+// Folds the mode bar back to the current mode's button (and leaves a splash
+// still up, as every mode button does).
+void foldModeButtons();
+// Ends any placement and builds a bar with the mode buttons and the root's
+// icon only (nothing while the splash is up).
+void barShowModeBar();
+// The part list of a group (null: the last shown group).
+void barShowPartList(KitPart *group);
+void choiceShowBar();
+void choiceOnToggle(const char *name);
+// Sets every render choice to its default and applies the renderer
+// settings behind them (backfaces off, per-point colours on).
+void choiceApplyDefaults();
+// Applies the ten render choices of gApp through the renderer's setters.
+void choiceApplyAll();
+
+// ---- [SECTION] placement and build sequence (app_place.cpp, app_build.cpp) ------
+
+// Loads the part's loose or in-place model and refits the view.
+void placeLoadPartModel(KitPart *part);
+// Starts the placement (build mode) or shows the part alone (paint mode).
+void placeSelectPart(KitPart *part);
+// Moves the part under placement along the axes, snapping home.
+void placeMovePart(int model, float dx, float dy, float dz);
+// Fixes the selected part in place and saves progress.
+void placeFinishPart();
+// A float in [min(a, b), max(a, b)] from the shared random source.
+float placeRandomBetween(float a, float b);
+// Moves a model by (x, y, z) from where it is; model 0 moves nothing.
+void placeTranslateModel(int model, float x, float y, float z);
+// Opens a part or group; with null, one load step.
+void buildOpenPart(KitPart *part, int reset);
+// Reloads group with the mode bar showing meanwhile; the bar (BAR_*) is built
+// once its models have loaded (BAR_PART_LIST lists group itself).
+void buildReloadGroup(KitPart *group, int bar);
+void buildStartOver();
+void buildReselectPart();
+void buildOnPartIcon(const char *name);
+// Builds the bar of the present mode again (after a resize).
+void barRebuild();
+
+// ---- [SECTION] paint mode (app_paint.cpp) ---------------------------------------
+
+void paintShowBar();
+void paintOnIcon(const char *name);
+void paintOpenBucket();
+int paintCountTextures(const char *folder);
+void paintAddTextures(const char *folder, int x, int y);
+void paintOnTexture(const char *name);
+void paintOnBonusTexture(const char *name);
+void paintApplyTexture(const char *folder, const char *file, const char *target);
+
+// ---- [SECTION] play mode (app_actions.cpp) ---------------------------------------
+
+void actionShowBar();
+void actionOnButton(const char *name);
+// Advances every running move by the time since its last update.
+void actionAnimate();
+// Every move of every action back to phase 1, progress 0.
+void actionReset();
+
+// ---- [SECTION] sound cues (app_sound.cpp) ----------------------------------------
+
+// Plays cue 0..3 (select, moved, done, in place); other numbers do nothing.
+void soundPlayCue(int cue);
+// Plays a wave file, from the cache when cache is 1.
+void soundPlayFile(const char *path, int cache);
+// Stops whatever sound is playing.
+void soundStop();
+
+// ---- [SECTION] screenshots (app_screenshot.cpp) ----------------------------------
+
+// Ends the frame in place of renderEndFrame while "-screenshot FILE" runs:
+// 1 when it ended the frame itself (and may end the process), 0 when the
+// caller ends the frame as usual.
+int appScreenshotFrame();
