@@ -100,7 +100,7 @@ TEST(DocsExamples, ExampleKitLoadsEveryModel)
     RunResult r = runCheck(kExamples, "--kit kit --models");
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_EQ(r.err, "");
-    EXPECT_NE(r.out.find("\"model_errors\": []"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"model_errors\": [], \"warnings\": []"), std::string::npos) << r.out;
     expectOutput(r, kExamples + "/kit.json");
 }
 
@@ -109,7 +109,7 @@ TEST(DocsExamples, ProgressFileIsApplied)
     RunResult r = runCheck(kExamples, "--kit kit --progress progress/saved_state.dat");
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.err, "") << "the example progress file was refused";
-    EXPECT_TRUE(endsWith(r.out, "\"difficulty\": 1}\n")) << r.out;
+    EXPECT_TRUE(endsWith(r.out, "\"difficulty\": 1, \"warnings\": []}\n")) << r.out;
     expectOutput(r, kExamples + "/progress/progress.json");
 }
 

@@ -30,11 +30,6 @@ RunResult runCheck(const std::string &args)
     return r;
 }
 
-bool endsWith(const std::string &text, const std::string &end)
-{
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 const std::string kFixture = "fixtures/mini";
 
 TEST(KitCheck, PrintsTheWholeTreeAndActions)
@@ -57,7 +52,7 @@ TEST(KitCheck, ReportsTheLoadedProgress)
     EXPECT_NE(r.out.find("\"file\": \"plate\", \"parent\": \"base\", \"count\": 0, \"in_place\": 0"), std::string::npos);
     EXPECT_NE(r.out.find("\"file\": \"base\", \"parent\": \"rover\", \"count\": 2, \"in_place\": 1"), std::string::npos);
     EXPECT_NE(r.out.find("\"file\": \"mast\", \"parent\": \"rover\", \"count\": 0, \"in_place\": 0"), std::string::npos);
-    EXPECT_TRUE(endsWith(r.out, "}]], \"difficulty\": 1}\n")) << r.out;
+    EXPECT_NE(r.out.find("}]], \"difficulty\": 1, \"warnings\": ["), std::string::npos) << r.out;
 }
 
 TEST(KitCheck, RefusedProgressKeepsTheStartValues)
@@ -68,7 +63,7 @@ TEST(KitCheck, RefusedProgressKeepsTheStartValues)
     RunResult r = runCheck("--kit " + kFixture + " --progress '" + dir + "/saved_state.dat'");
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out.find("\"in_place\": 1"), std::string::npos);
-    EXPECT_TRUE(endsWith(r.out, "}]], \"difficulty\": 2}\n")) << r.out;
+    EXPECT_NE(r.out.find("}]], \"difficulty\": 2, \"warnings\": ["), std::string::npos) << r.out;
     EXPECT_NE(r.err.find("refused"), std::string::npos);
 }
 

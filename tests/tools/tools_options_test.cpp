@@ -48,7 +48,7 @@ TEST(ToolsOptions, EveryProgramsCommandLine)
         {kCheck + " --kit", 2, "", "velmora-check: missing value for '--kit' (see --help)\n"},
         {kCheck + " a.mod b.mod", 2, "", "velmora-check: more than one file: 'b.mod' (see --help)\n"},
         {kCheck, 2, "",
-         "usage: velmora-check --kit DIR [--progress FILE] [--models]\n"
+         "usage: velmora-check --kit DIR [--progress FILE] [--models] [--strict]\n"
          "       velmora-check FILE.mod [--folder DIR]\n"},
 
         // velmora-view
@@ -81,7 +81,7 @@ TEST(ToolsOptions, HelpNamesEveryOption)
         std::vector<std::string> names;
     };
     const Case cases[] = {
-        {kCheck + " --help", {"--kit DIR", "--progress FILE", "--models", "--folder DIR", "--help", "--version"}},
+        {kCheck + " --help", {"--kit DIR", "--progress FILE", "--models", "--strict", "--folder DIR", "--help", "--version"}},
         {kView + " --help", {"--size WIDTH HEIGHT", "--turn DEGREES TILT", "--screenshot FILE", "--help",
                              "--version"}},
     };

@@ -2,6 +2,7 @@
 // prints the tree and the actions as one JSON document.
 #include "tools/check/check.h"
 #include "tools/check/check_json.h"
+#include "tools/check/check_lint.h"
 #include "kit/kit.h"
 #include "script/script.h"
 #include <string>
@@ -130,7 +131,20 @@ static std::vector<ModelError> checkModels(KitState *kit, const char *dir)
     return errors;
 }
 
-int checkKit(const char *dir, const char *progress, bool models)
+static void checkWriteWarnings(KitJson &json, const std::vector<LintWarning> &warnings)
+{
+    json.beginArray();
+    for (const LintWarning &w : warnings) {
+        json.beginObject();
+        json.key("file"); json.string(w.file.c_str());
+        json.key("line"); json.number(w.line);
+        json.key("message"); json.string(w.message.c_str());
+        json.endObject();
+    }
+    json.endArray();
+}
+
+int checkKit(const char *dir, const char *progress, bool models, bool strict)
 {
     fileInit();
     if (!kitDataPresent(dir)) {
@@ -147,6 +161,7 @@ int checkKit(const char *dir, const char *progress, bool models)
 
     std::vector<ModelError> errors;
     if (models) errors = checkModels(&kit, dir);
+    std::vector<LintWarning> warnings = checkLint(&kit, dir);
 
     KitJson json;
     json.beginObject();
@@ -167,8 +182,11 @@ int checkKit(const char *dir, const char *progress, bool models)
         }
         json.endArray();
     }
+    json.key("warnings");
+    checkWriteWarnings(json, warnings);
     json.endObject();
     fputc('\n', stdout);
     kitFree(&kit);
-    return models && !errors.empty() ? 1 : 0;
+    if (models && !errors.empty()) return 1;
+    return strict && !warnings.empty() ? 1 : 0;
 }

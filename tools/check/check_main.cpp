@@ -1,12 +1,12 @@
 // velmora-check: command line of the kit authors' checking tool.
-//   velmora-check --kit DIR [--progress FILE] [--models]
+//   velmora-check --kit DIR [--progress FILE] [--models] [--strict]
 //   velmora-check FILE.mod [--folder DIR]
 #include "tools/check/check.h"
 #include <cstdio>
 #include <cstring>
 
 static const char kUsage[] =
-    "usage: velmora-check --kit DIR [--progress FILE] [--models]\n"
+    "usage: velmora-check --kit DIR [--progress FILE] [--models] [--strict]\n"
     "       velmora-check FILE.mod [--folder DIR]\n";
 
 static void printHelp()
@@ -18,11 +18,13 @@ static void printHelp()
            "  --kit DIR          the kit folder: its records, tree and actions\n"
            "  --progress FILE    with --kit: load FILE as the kit's saved progress\n"
            "  --models           with --kit: load every part's two models and axis.mod\n"
+           "  --strict           with --kit: exit 1 when the lint gives any warning\n"
            "  --folder DIR       with FILE.mod: the folder its pictures and children are in\n"
            "  --help             show this text and exit\n"
            "  --version          show the version and exit\n"
            "\n"
-           "Exit status: 0 read, 1 refused or missing data, 2 wrong command line.\n",
+           "Exit status: 0 read, 1 refused or missing data (or, with --strict, a warning),\n"
+           "2 wrong command line.\n",
            kUsage);
 }
 
@@ -36,7 +38,7 @@ static int usageError(const char *what, const char *arg)
 int main(int argc, char **argv)
 {
     const char *kit = nullptr, *progress = nullptr, *folder = nullptr, *file = nullptr;
-    bool models = false;
+    bool models = false, strict = false;
     for (int i = 1; i < argc; i++) {
         const char *a = argv[i];
         bool takesValue = !strcmp(a, "--kit") || !strcmp(a, "--progress") || !strcmp(a, "--folder");
@@ -50,12 +52,13 @@ int main(int argc, char **argv)
         else if (!strcmp(a, "--progress")) progress = argv[++i];
         else if (!strcmp(a, "--folder")) folder = argv[++i];
         else if (!strcmp(a, "--models")) models = true;
+        else if (!strcmp(a, "--strict")) strict = true;
         else if (a[0] == '-') return usageError("unknown option", a);
         else if (!file) file = a;
         else return usageError("more than one file:", a);
     }
-    if (kit && !file) return checkKit(kit, progress, models);
-    if (file && !kit && !progress && !models) return checkModel(file, folder);
+    if (kit && !file) return checkKit(kit, progress, models, strict);
+    if (file && !kit && !progress && !models && !strict) return checkModel(file, folder);
     fputs(kUsage, stderr);
     return 2;
 }
