@@ -92,6 +92,47 @@ static void drawImageWidget(Widget *w, float px, float py)
     glEnd();
 }
 
+// A point of the arrow: a along the direction, b across it, from the centre.
+static void arrowVertex(float cx, float cy, float ux, float uy, float a, float b)
+{
+    glVertex3f(cx + ux * a - uy * b, cy + uy * a + ux * b, 0.0f);
+}
+
+// The double arrow, grown by m on every side: a shaft and a head at each end.
+static void arrowShape(float cx, float cy, float ux, float uy, float size, float m)
+{
+    float shaft = 0.26f * size + m, thick = 0.06f * size + m;
+    float base = 0.22f * size - m, tip = 0.44f * size + m * 1.5f, wing = 0.17f * size + m;
+    glBegin(GL_TRIANGLE_STRIP);
+    arrowVertex(cx, cy, ux, uy, -shaft, -thick);
+    arrowVertex(cx, cy, ux, uy, -shaft, thick);
+    arrowVertex(cx, cy, ux, uy, shaft, -thick);
+    arrowVertex(cx, cy, ux, uy, shaft, thick);
+    glEnd();
+    glBegin(GL_TRIANGLES);
+    for (int end = 0; end < 2; end++) {
+        float sign = end == 0 ? 1.0f : -1.0f;
+        arrowVertex(cx, cy, ux, uy, sign * tip, 0.0f);
+        arrowVertex(cx, cy, ux, uy, sign * base, -wing);
+        arrowVertex(cx, cy, ux, uy, sign * base, wing);
+    }
+    glEnd();
+}
+
+// The widget's arrow: white on a dark rim, so it reads on any picture.
+static void drawArrow(Widget *w, float px, float py)
+{
+    if (w->arrowX == 0.0f && w->arrowY == 0.0f) return;
+    float size = (float)(w->width < w->height ? w->width : w->height);
+    float cx = px + (float)w->width * 0.5f, cy = py + (float)w->height * 0.5f;
+    gluiBindTexture(0);
+    if (w->alpha < 1.0f) glEnable(GL_BLEND);
+    glColor4f(0.08f, 0.08f, 0.1f, w->alpha);
+    arrowShape(cx, cy, w->arrowX, w->arrowY, size, 0.04f * size);
+    glColor4f(1.0f, 1.0f, 1.0f, w->alpha);
+    arrowShape(cx, cy, w->arrowX, w->arrowY, size, 0.0f);
+}
+
 static void drawTextWidget(Widget *w, float px, float py)
 {
     gluiSelectFont(0);
@@ -121,7 +162,10 @@ void gluiDrawWidget(Widget *widget)
     int text = widget->kind == GLUI_KIND_TEXT;
     gluiOverlayProjection(text);
     if (text) drawTextWidget(widget, px, py);
-    else drawImageWidget(widget, px, py);
+    else {
+        drawImageWidget(widget, px, py);
+        drawArrow(widget, px, py);
+    }
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
 }

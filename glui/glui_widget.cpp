@@ -4,6 +4,7 @@
 #include "glui/glui_widget_local.h"
 #include "glui/glui_texture.h"
 #include "platform/platform_util.h"
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -418,6 +419,18 @@ int gluiGetPosition(Widget *widget, int *x, int *y, int *depth)
 void gluiSetPressAction(Widget *widget, int flag)
 {
     if (widget) widget->pressAction = flag;
+}
+
+void gluiSetArrow(Widget *widget, float dx, float dy)
+{
+    if (!widget) return;
+    float length = sqrtf(dx * dx + dy * dy);
+    if (!(length > 1e-6f)) {
+        widget->arrowX = widget->arrowY = 0.0f;
+        return;
+    }
+    widget->arrowX = dx / length;
+    widget->arrowY = dy / length;
 }
 
 void gluiSetInLayout(Widget *widget, int flag)

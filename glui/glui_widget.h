@@ -40,6 +40,8 @@ struct Widget {
     int tinted;          // 1: the picture is drawn multiplied by tint (gluiSetTint)
     float tint[3];       // red, green, blue from 0 to 1 while tinted
     Widget *next;        // next widget of the panel
+    float arrowX, arrowY;// unit window direction (y down) of a double arrow drawn
+                         // over the picture; 0, 0 (at creation) draws none
 };
 
 struct Panel {
@@ -148,6 +150,9 @@ void gluiSetPosition(Widget *widget, int x, int y, int depth);
 int gluiGetPosition(Widget *widget, int *x, int *y, int *depth);
 // 1: the widget acts already when the mouse button goes down.
 void gluiSetPressAction(Widget *widget, int flag);
+// A double arrow over the widget's picture along the window direction
+// (dx, dy), y down, through the widget's centre; a zero direction removes it.
+void gluiSetArrow(Widget *widget, float dx, float dy);
 // 1: the widget counts in the layout and moves with the panel's scroll.
 void gluiSetInLayout(Widget *widget, int flag);
 // Replaces the text with a copy of the new one (null clears it).

@@ -9,7 +9,9 @@
 
 // ---- [SECTION] records --------------------------------------------------------
 
-enum { RENDER_SORT_BUCKETS = 2048 };
+enum { RENDER_SORT_BUCKETS = 2048, RENDER_FOCUS_KEEP = 4 };
+// Opacity of models drawn see-through (a placement's target, focus).
+#define RENDER_SEE_THROUGH_ALPHA 0.3f
 
 // Placement of one model in the scene; one per registered model (and per
 // child model that was moved or had its normal lines built).
@@ -104,6 +106,8 @@ struct Renderer {
     int32_t mergeDraws;      // 1 after renderInit
     KeyedTable drawLists;    // layer pass key -> RenderDrawList *
     int32_t drawing;         // 1 while renderDrawScene runs (a nested call returns)
+    int32_t focus;           // 1: models not in focusKeep are drawn see-through
+    int32_t focusKeep[RENDER_FOCUS_KEEP]; // ids drawn as usual while focus is on; 0 unused
 };
 
 // Process-wide view values; the rotation itself lives in GL's model-view
@@ -263,6 +267,24 @@ void renderDrawLines(Renderer *r, Model *model, Layer *layer);
 // Mirror scale of a layer: 1, 1, 1 with -1 on its mirror axis.
 void renderMirrorScale(const Layer *layer, float out[3]);
 
+// ---- [SECTION] see-through drawing and focus (render_see_through.cpp) ----------------
+
+// Draws the registered model (with its mirrored copies and child tree) at
+// its placement moved by shift (scene units; null for none), blended at
+// alpha over what is drawn, depth tested without writing depth, unlit and
+// untextured: in colour (three floats) when given, else in its own vertex
+// colours. Call after the opaque pass. 1, or 0 when no such model.
+int renderDrawSeeThrough(Renderer *r, int id, const float shift[3], const float *colour,
+                         float alpha);
+// Focus on: every registered model but the kept ids (at most
+// RENDER_FOCUS_KEEP) is left out of the opaque pass and drawn see-through
+// after it; off draws every model as usual. Null is ignored.
+void renderSetFocus(Renderer *r, int on, const int *keep, int count);
+// 1 when focus is on and the id is not kept, else 0.
+int renderFocusSeeThrough(Renderer *r, int id);
+// The see-through pass of focus (renderDrawScene runs it last).
+void renderDrawFocusSeeThrough(Renderer *r);
+
 // ---- [SECTION] batches and normal lines (render_batch.cpp) --------------------------
 
 // Vertex capacity V and normal-line capacity N for the registered models.
@@ -331,6 +353,20 @@ float *renderSelectedTranslation(Renderer *r, float out[3]);
 float *renderSelectionCentre(Renderer *r, float out[3]);
 // Window coordinates (y down from the top) of a scene point; answers out.
 float *renderProject(const float point[3], float out[3]);
+// A scene direction at a scene point as the screen shows it, under the
+// current GL matrices.
+struct RenderScreenAxis {
+    float point[3];          // renderProject of the point
+    float direction[2];      // unit window direction (y down); 0, 0 when the
+                             // direction shows as no length at all
+    float pixelsPerUnit;     // window pixels per scene unit along the direction
+};
+// Projects the point and the point plus the direction: the direction's
+// screen heading and its pixels per scene unit (the screen length divided
+// by the direction's length). Answers out; a null or zero direction gives
+// 0 pixels per unit.
+RenderScreenAxis *renderProjectAxis(const float point[3], const float direction[3],
+                                    RenderScreenAxis *out);
 // The turn frame A that carries the axis onto +z; the identity for an axis
 // along z or of zero length.
 void renderAxisFrame(const float axis[3], float out[16]);

@@ -82,8 +82,9 @@ void renderReset(Renderer *r, int withDefaults)
     // 2. Empty tables of the same kinds.
     freeTables(r);
     initTables(r);
-    // 3. No selection; pivot and axis stay.
+    // 3. No selection (pivot and axis stay) and no focus.
     r->selectedId = 0;
+    renderSetFocus(r, 0, nullptr, 0);
     // 4. Defaults.
     if (withDefaults) renderDefaultSettings(r);
     // 5. Scene bounds.

@@ -25,9 +25,10 @@ void renderDrawScene(Renderer *r)
     for (int slot = tableNextSlot(&r->models, -1); slot >= 0;
          slot = tableNextSlot(&r->models, slot)) {
         Model **entry = (Model **)tableAt(&r->models, slot, 0);
-        if (*entry) renderDrawModel(r, *entry);
+        if (*entry && !renderFocusSeeThrough(r, (*entry)->id)) renderDrawModel(r, *entry);
     }
     renderDrawDeferred(r);
+    renderDrawFocusSeeThrough(r);
     // Only the first frame after a load stores vertices.
     r->batch.fill = 0;
     r->drawing = 0;

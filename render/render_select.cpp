@@ -203,3 +203,26 @@ float *renderProject(const float point[3], float out[3])
     out[2] = (float)wz;
     return out;
 }
+
+RenderScreenAxis *renderProjectAxis(const float point[3], const float direction[3],
+                                    RenderScreenAxis *out)
+{
+    if (!out) return out;
+    memset(out, 0, sizeof *out);
+    if (!point) return out;
+    renderProject(point, out->point);
+    if (!direction) return out;
+    float length = sqrtf(direction[0] * direction[0] + direction[1] * direction[1] +
+                         direction[2] * direction[2]);
+    if (!(length > 0.0f)) return out;
+    float tip[3] = {point[0] + direction[0], point[1] + direction[1], point[2] + direction[2]};
+    float end[3];
+    renderProject(tip, end);
+    float dx = end[0] - out->point[0], dy = end[1] - out->point[1];
+    float screen = sqrtf(dx * dx + dy * dy);
+    if (!(screen > 0.0f)) return out;
+    out->direction[0] = dx / screen;
+    out->direction[1] = dy / screen;
+    out->pixelsPerUnit = screen / length;
+    return out;
+}

@@ -53,7 +53,8 @@ std::vector<std::string> uiPictures()
                                       "button_restart_d2", "button_restart_d3", "button_exit", "button_zoom",
                                       "button_pan", "button_rotate", "button_move_red", "button_move_green",
                                       "button_move_blue", "solid_white", "buildmode", "paintmode", "playmode",
-                                      "button_tick"};
+                                      "button_tick", "handle_red", "handle_green", "handle_blue",
+                                      "button_focus"};
     const char *choices[] = {"wireframe", "textures", "transparency", "lighting", "reflect",
                              "mirror", "normals", "points", "triangles", "lines"};
     for (const char *prefix : {"on_", "off_", "locked_"})
@@ -90,7 +91,8 @@ int depthOf(KitState *kit, KitPart *part)
 TEST(DataStage, UiPicturesAreSquareTrueColourAndKeyedOnesOnBlack)
 {
     const std::set<std::string> keyed = {"button_zarn", "button_zoom", "button_pan", "button_rotate",
-                                         "button_move_red", "button_move_green", "button_move_blue"};
+                                         "button_move_red", "button_move_green", "button_move_blue",
+                                         "handle_red", "handle_green", "handle_blue", "button_focus"};
     for (const std::string &name : uiPictures()) {
         Picture p = readPicture(stageDir() + "/ui/" + name + ".tga");
         ASSERT_TRUE(p.ok) << name << ": " << p.message;

@@ -9,6 +9,7 @@
 #include "tests/support/temp_dir.h"
 #include <GL/gl.h>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <string>
 
 static const int W = 400, H = 300;
@@ -219,6 +220,49 @@ TEST_F(Overlay, TintMultipliesThePictureUntilItIsTakenOff)
     gluiDrawPanels(gluiPanelList());
     EXPECT_RGB(at(70, 70), 255, 255, 255);
     gluiSetTint(nullptr, 1, 0, 0, 0); // no widget: nothing happens
+}
+
+TEST_F(Overlay, ArrowOverThePictureAlongItsDirection)
+{
+    std::string blue = solid("blue.tga", BLUE);
+    Panel *p = gluiNewPanel("p", 0, 0, 0, W, H);
+    Widget *w = gluiNewButton(p, "w", 100, 50, 0, 64, 64, blue.c_str(), nullptr, nullptr);
+    const float cx = 132.0f, cy = 82.0f;
+    // A window point a along the direction and b across it from the centre.
+    auto along = [&](float ux, float uy, float a, float b) {
+        return at((int)std::lround(cx + ux * a - uy * b), (int)std::lround(cy + uy * a + ux * b));
+    };
+    const float dirs[][2] = {{1, 0}, {0, 1}, {-1, 0}, {0.7071f, -0.7071f}, {-0.6f, 0.8f}};
+    for (const auto &d : dirs) {
+        SCOPED_TRACE(testing::Message() << d[0] << ", " << d[1]);
+        clear(0, 0, 0);
+        gluiSetArrow(w, d[0] * 3.0f, d[1] * 3.0f); // any length: a direction
+        EXPECT_NEAR(w->arrowX * w->arrowX + w->arrowY * w->arrowY, 1.0f, 1e-5f);
+        gluiDrawPanels(gluiPanelList());
+        EXPECT_RGB(along(d[0], d[1], 0, 0), 255, 255, 255);      // the shaft
+        EXPECT_RGB(along(d[0], d[1], 22, 0), 255, 255, 255);     // both heads
+        EXPECT_RGB(along(d[0], d[1], -22, 0), 255, 255, 255);
+        EXPECT_RGB(along(d[0], d[1], 0, 22), 0, 0, 255);         // across: the picture
+        EXPECT_RGB(along(d[0], d[1], 0, -22), 0, 0, 255);
+        EXPECT_RGB(along(d[0], d[1], 24, 13), 0, 0, 255);        // beside a head
+        if (d[0] == 0.0f || d[1] == 0.0f) {
+            TestRgb rim = along(d[0], d[1], 8, 5);                // the dark rim of the shaft
+            EXPECT_LT(rim.r + rim.g + rim.b, 120) << rim.r << "," << rim.g << "," << rim.b;
+        }
+    }
+    // Dimmed with the widget: the picture, the rim and the white each at 0.45.
+    clear(0, 0, 0);
+    gluiSetArrow(w, 1, 0);
+    gluiSetAlpha(w, 0.45f);
+    gluiDrawPanels(gluiPanelList());
+    EXPECT_RGB(along(1, 0, 0, 0), 120, 120, 156);
+    // No direction: no arrow.
+    clear(0, 0, 0);
+    gluiSetAlpha(w, 1.0f);
+    gluiSetArrow(w, 0, 0);
+    gluiDrawPanels(gluiPanelList());
+    EXPECT_RGB(along(1, 0, 0, 0), 0, 0, 255);
+    gluiSetArrow(nullptr, 1, 0);
 }
 
 TEST_F(Overlay, DeletingAPanelClosesEachTextureOnce)

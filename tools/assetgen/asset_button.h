@@ -54,6 +54,7 @@ void symbolSurvey(Image &, float, float, float, Rgb);
 void symbolRoll(Image &, float, float, float, Rgb);
 void symbolWave(Image &, float, float, float, Rgb);
 void symbolPadlock(Image &, float, float, float, Rgb);
+void symbolFocus(Image &, float, float, float, Rgb);
 
 // The second colour of the symbols (orange on plain buttons, darker on lit
 // ones, grey on locked ones); buttonMake sets it for each button.

@@ -351,3 +351,16 @@ void symbolWave(Image &image, float cx, float cy, float s, Rgb c)
     drawArc(image, cx, cy + s * 0.2f, s * 0.32f, s * 0.05f, 118, 145, rgb255(255, 255, 255));
     drawArc(image, cx, cy + s * 0.2f, s * 0.32f, s * 0.05f, 35, 62, rgb255(255, 255, 255));
 }
+
+void symbolFocus(Image &image, float cx, float cy, float s, Rgb c)
+{
+    // A sight: a ring with four ticks and a dot, the mark of what stays in view.
+    float r = s * 0.32f, w = s * 0.06f;
+    drawRing(image, cx, cy, r - w, r, c);
+    for (int i = 0; i < 4; i++) {
+        float dx = i == 0 ? 1.0f : i == 1 ? -1.0f : 0.0f, dy = i == 2 ? 1.0f : i == 3 ? -1.0f : 0.0f;
+        drawLine(image, {cx + dx * (r - w * 2.5f), cy + dy * (r - w * 2.5f)},
+                 {cx + dx * (r + w * 2.5f), cy + dy * (r + w * 2.5f)}, w, c);
+    }
+    drawCircle(image, cx, cy, w * 1.2f, symbolAccent());
+}

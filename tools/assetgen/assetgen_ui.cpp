@@ -39,6 +39,16 @@ static Image moveButton(Rgb colour, const char *letter)
     return image;
 }
 
+// An arrow handle: a round badge in the axis colour; the program draws its
+// arrow over it along the axis as the screen shows it.
+static void noSymbol(Image &, float, float, float, Rgb) {}
+
+static Image handleButton(Rgb colour)
+{
+    ButtonStyle style = {LOOK_KEYED, colour, rgbScale(colour, 0.55f), WHITE};
+    return buttonMake(style, noSymbol, nullptr);
+}
+
 struct RenderButton {
     const char *name, *label;
     SymbolDraw symbol;
@@ -67,6 +77,10 @@ int assetWriteUi(const std::string &folder)
     ok &= save(folder, "button_move_red.tga", moveButton(rgb255(225, 50, 45), "X"));
     ok &= save(folder, "button_move_green.tga", moveButton(rgb255(40, 175, 60), "Y"));
     ok &= save(folder, "button_move_blue.tga", moveButton(rgb255(45, 100, 230), "Z"));
+    ok &= save(folder, "handle_red.tga", handleButton(rgb255(225, 50, 45)));
+    ok &= save(folder, "handle_green.tga", handleButton(rgb255(40, 175, 60)));
+    ok &= save(folder, "handle_blue.tga", handleButton(rgb255(45, 100, 230)));
+    ok &= save(folder, "button_focus.tga", buttonMake(keyed(WHITE), symbolFocus, "FOCUS"));
     ok &= save(folder, "solid_white.tga", imageMake(128, 128, {1, 1, 1}));
     ok &= save(folder, "buildmode.tga",
                buttonMake(plain(rgb255(60, 130, 220), rgb255(22, 56, 120)), symbolWrench, "BUILD"));
