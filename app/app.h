@@ -117,6 +117,10 @@ void appResetState(AppState *app);
 // Scans every argument (index 0 included) for the exact options
 // "-fullscreen", "-window", "-ipad", "-iphone", "-iphone4s", "-iphone5".
 void appScanCommandLine(AppState *app, int argc, char **argv);
+// The single-dash name of a known option ("--window" and "-window" both
+// answer "-window"); "--help" for every spelling of help; null for anything
+// that is not an option the program knows.
+const char *appOptionName(const char *arg);
 
 // Paths on the app folder: "app/folder/name", or "app/folder" for a null
 // name. Alternates between two buffers: a result survives one more call.

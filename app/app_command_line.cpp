@@ -1,5 +1,5 @@
-// The command line: exact, case-sensitive options; the last device option
-// sets the window size.
+// The command line: exact, case-sensitive options, each also accepted with
+// two leading dashes; the last device option sets the window size.
 #include "app/app.h"
 #include <cstdio>
 #include <cstring>
@@ -15,6 +15,25 @@ static const DeviceOption kDevices[] = {
     {"-iphone4s", 960, 640},
     {"-iphone5", 1136, 640},
 };
+
+// Every option the program knows, in its single-dash spelling, and the
+// spellings of help.
+static const char *const kOptions[] = {"-fullscreen", "-window", "-ipad", "-iphone", "-iphone4s",
+                                       "-iphone5", "-screenshot", "--version"};
+static const char *const kHelpSpellings[] = {"--help", "-help", "-h", "-?"};
+
+const char *appOptionName(const char *arg)
+{
+    if (!arg || arg[0] != '-') return nullptr;
+    for (const char *help : kHelpSpellings)
+        if (!strcmp(arg, help)) return "--help";
+    for (const char *option : kOptions) {
+        if (!strcmp(arg, option)) return option;
+        // "--window" for "-window"; "--version" has only its own spelling.
+        if (option[1] != '-' && arg[1] == '-' && !strcmp(arg + 1, option)) return option;
+    }
+    return nullptr;
+}
 
 // 1 when arg was "-fullscreen", 0 for "-window", -1 for anything else.
 static int appApplyOption(AppState *app, const char *arg)
@@ -38,15 +57,17 @@ void appScanCommandLine(AppState *app, int argc, char **argv)
     int lastWindowOption = -1;
     for (int i = 0; i < argc; i++) {
         if (!argv[i] || !argv[i][0]) continue;
+        const char *option = appOptionName(argv[i]);
+        if (!option) continue;
         // "-screenshot FILE": the next argument is the picture's path, never an option.
-        if (!strcmp(argv[i], "-screenshot")) {
+        if (!strcmp(option, "-screenshot")) {
             if (i + 1 < argc && argv[i + 1] && argv[i + 1][0]) {
                 snprintf(app->screenshotPath, sizeof app->screenshotPath, "%s", argv[i + 1]);
                 i++;
             }
             continue;
         }
-        int kind = appApplyOption(app, argv[i]);
+        int kind = appApplyOption(app, option);
         if (kind >= 0) lastWindowOption = kind;
     }
     // A screenshot is taken in a window of the requested size unless

@@ -25,35 +25,51 @@ static void printHelp()
            "  -iphone5           mobile layout, 1136 x 640\n"
            "  -screenshot FILE   load the kit, write the main screen to FILE as PNG and exit\n"
            "                     (a 1024 x 768 window unless -fullscreen is given)\n"
-           "  --help             show this text and exit\n"
+           "  --help, -h         show this text and exit\n"
            "  --version          show the version and exit\n"
+           "Each option may also be written with two dashes (--window, --screenshot FILE).\n"
            "\n"
            "Left mouse turns, middle mouse pans, right mouse zooms; Space toggles full screen,\n"
            "Escape ends the program.\n",
            APP_PRODUCT, KIT_TITLE, KIT_FOLDER);
 }
 
-// --help and --version end the program at once; -screenshot needs a FILE
-// that can be written. Answers -1 to go on, else the exit code.
+// Unknown options are told and ignored; --help and --version end the
+// program at once; -screenshot needs a FILE that can be written. Answers -1
+// to go on, else the exit code.
 static int checkOwnOptions(int argc, char **argv)
 {
+    int code = -1;
     for (int i = 1; i < argc; i++) {
-        if (!argv[i]) continue;
-        if (!strcmp(argv[i], "--help")) { printHelp(); return 0; }
-        if (!strcmp(argv[i], "--version")) { printf("%s %s\n", APP_PRODUCT, APP_VERSION); return 0; }
-        if (strcmp(argv[i], "-screenshot")) continue;
+        if (!argv[i] || argv[i][0] != '-') continue;
+        const char *option = appOptionName(argv[i]);
+        if (!option) {
+            fprintf(stderr, "velmora: unknown option '%s' (ignored; see --help)\n", argv[i]);
+            continue;
+        }
+        if (code >= 0) continue;
+        if (!strcmp(option, "--help")) { printHelp(); code = 0; continue; }
+        if (!strcmp(option, "--version")) { printf("%s %s\n", APP_PRODUCT, APP_VERSION); code = 0; continue; }
+        if (strcmp(option, "-screenshot")) continue;
         const char *file = i + 1 < argc ? argv[i + 1] : nullptr;
         if (!file || !file[0]) {
-            fprintf(stderr, "velmora: -screenshot needs a file name (-screenshot FILE)\n");
-            return 1;
+            fprintf(stderr, "velmora: %s needs a file name (%s FILE)\n", argv[i], argv[i]);
+            code = 1;
+            continue;
         }
         if (const char *problem = appPngPathProblem(file)) {
             fprintf(stderr, "velmora: cannot write the screenshot %s: %s\n", file, problem);
-            return 1;
+            code = 1;
         }
         i++;
     }
-    return -1;
+    return code;
+}
+
+static bool isScreenshotOption(const char *arg)
+{
+    const char *option = appOptionName(arg);
+    return option && !strcmp(option, "-screenshot");
 }
 
 // The screenshot's FILE made absolute, so it names the same file after the
@@ -63,7 +79,7 @@ static std::vector<std::string> absoluteArguments(int argc, char **argv)
     std::vector<std::string> args(argv, argv + argc);
     char here[PATH_MAX];
     for (int i = 1; i + 1 < argc; i++) {
-        if (args[i] != "-screenshot") continue;
+        if (!isScreenshotOption(argv[i])) continue;
         if (args[i + 1][0] != '/' && getcwd(here, sizeof here)) args[i + 1] = std::string(here) + "/" + args[i + 1];
         i++;
     }
@@ -84,7 +100,7 @@ int main(int argc, char **argv)
     // Leftovers of a save killed before its rename; a screenshot run leaves
     // the kit folder as it is.
     bool screenshot = false;
-    for (int i = 1; i < argc; i++) screenshot = screenshot || (argv[i] && !strcmp(argv[i], "-screenshot"));
+    for (int i = 1; i < argc; i++) screenshot = screenshot || isScreenshotOption(argv[i]);
     if (!screenshot) fileRemoveStaleTemps(KIT_FOLDER);
     return appMain(argc, pointers.data());
 }

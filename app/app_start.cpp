@@ -4,11 +4,20 @@
 #include "app/app_local.h"
 #include "glui/glui_window.h"
 #include "script/script.h"
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #define APP_NOTICE "an interactive 3-D model kit"
+
+// A folder line of the banner, the folder made absolute so it says where
+// the program really runs (an installed copy runs in the user's data folder).
+static void printAbsoluteFolder(const char *label, const char *folder)
+{
+    char real[PATH_MAX];
+    printf("%s %s\n", label, realpath(folder, real) ? real : folder);
+}
 
 void appStart(int argc, char **argv)
 {
@@ -30,8 +39,8 @@ void appStart(int argc, char **argv)
     viewSetZoomLimits(0.6f, 2.0f);
     // The window manager may have given another size than asked for.
     gluiGetWindowSize(&gApp.width, &gApp.height);
-    printf("App folder %s\n", gApp.appFolder);
-    printf("Model folder %s\n", gApp.modelFolder);
+    printAbsoluteFolder("App folder", gApp.appFolder);
+    printAbsoluteFolder("Model folder", gApp.modelFolder);
     // Without the kit's database.tcl there is nothing to show.
     char folder[APP_PATH_MAX];
     strcpy(folder, appKitPath(nullptr));

@@ -3,6 +3,7 @@
 // it reads the kit, shows its window and ends with code 0 on Escape.
 #include "tests/support/temp_dir.h"
 #include <gtest/gtest.h>
+#include <climits>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
@@ -28,7 +29,13 @@ RunResult runVelmora(const std::string &dir, const std::string &args)
 const std::string kBanner = "Velmora (Orvalo) v6.2 an interactive 3-D model kit\n"
                             "\nLeft mouse = Rotate\nMiddle mouse = Pan\nRight mouse = Zoom\n";
 const std::string kRenderer = "Rendering with OpenGL (direct mode)\n";
-const std::string kFolders = "App folder .\nModel folder .\n";
+// The banner's folder lines name the folder the program runs in, absolute.
+std::string folderLines(const std::string &dir)
+{
+    char real[PATH_MAX];
+    std::string folder = realpath(dir.c_str(), real) ? real : dir;
+    return "App folder " + folder + "\nModel folder " + folder + "\n";
+}
 
 TEST(VelmoraMain, MissingKitDataExitsOne)
 {
@@ -36,7 +43,7 @@ TEST(VelmoraMain, MissingKitDataExitsOne)
     const std::string &dir = temp.path;
     RunResult r = runVelmora(dir, "");
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.out, kBanner + kRenderer + kFolders +
+    EXPECT_EQ(r.out, kBanner + kRenderer + folderLines(dir) +
                          "Orvalo data files are not found...\n./orvalo/database.tcl\n");
     // An orvalo folder without database.tcl is missing data too.
     ASSERT_EQ(mkdir((dir + "/orvalo").c_str(), 0755), 0);
@@ -87,7 +94,7 @@ TEST(VelmoraMain, WithKitDataShowsTheWindowUntilEscape)
         << "out:\n" << testReadFile(dir + "/out.txt") << "err:\n" << testReadFile(dir + "/err.txt");
     EXPECT_EQ(WEXITSTATUS(status), 0);
     std::string out = testReadFile(dir + "/out.txt");
-    EXPECT_EQ(out.substr(0, (kBanner + kRenderer + kFolders).size()), kBanner + kRenderer + kFolders);
+    EXPECT_EQ(out.substr(0, (kBanner + kRenderer + folderLines(dir)).size()), kBanner + kRenderer + folderLines(dir));
     EXPECT_NE(out.find("Width: 1024, Height: 768"), std::string::npos) << out;
     // Reading progress never writes it.
     EXPECT_EQ(testReadFile(dir + "/orvalo/saved_state.dat"), std::string("\x01\x01\x00\x01", 4));

@@ -56,8 +56,12 @@ TEST_F(E2e, InstalledProgramRunsInTheUserDataFolder)
     fs::create_directories(home);
     std::string run = "cd '" + root + "' && env -u XDG_DATA_HOME HOME='" + home + "' SDL_AUDIODRIVER=dummy '" +
                       prefix + "/bin/velmora' ";
-    ASSERT_EQ(shell(run + "-screenshot first.png >/dev/null 2>&1"), 0);
+    ASSERT_EQ(shell(run + "--screenshot first.png >first.out 2>&1"), 0);
     std::string user = home + "/.local/share/velmora";
+    // The banner says where the installed copy really runs.
+    const std::string realUser = fs::canonical(user).string();
+    EXPECT_NE(testReadFile(root + "/first.out").find("App folder " + realUser + "\nModel folder " + realUser + "\n"),
+              std::string::npos) << testReadFile(root + "/first.out");
     EXPECT_TRUE(fs::exists(user + "/orvalo/database.tcl"));
     EXPECT_TRUE(fs::exists(user + "/ui/buildmode.tga"));
     Picture first;

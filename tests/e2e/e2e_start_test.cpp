@@ -79,7 +79,8 @@ TEST_F(E2e, StartShowsTheSplashThenTheMainScreen)
     // output is a file (line-buffered), and nothing else is printed.
     std::string out = v.out();
     EXPECT_NE(out.find("Velmora (Orvalo) v6.2"), std::string::npos) << out;
-    EXPECT_NE(out.find("App folder .\nModel folder .\n"), std::string::npos) << out;
+    std::string folder = fs::canonical(kit.dir).string();
+    EXPECT_NE(out.find("App folder " + folder + "\nModel folder " + folder + "\n"), std::string::npos) << out;
     // A click on start shows the main screen with the bar of the root's parts.
     ASSERT_TRUE(v.clickChanges(74, 694)) << "the start button took no click";
     Picture main = v.captureStable(8000, true);
@@ -120,6 +121,16 @@ TEST_F(E2e, ScreenshotOfTheMainScreenMatchesItsGolden)
     EXPECT_TRUE(e2eMatchesGolden(p, "main_start"));
     // Nothing was written into the kit folder.
     EXPECT_FALSE(fs::exists(kit.kitFile("saved_state.dat")));
+    // The double-dash spellings as people type them.
+    std::string dashes = kit.dir + "/dashes.png";
+    Velmora typed;
+    ASSERT_TRUE(typed.start(kit.dir, {"--window", "--screenshot", dashes}));
+    ASSERT_TRUE(typed.waitExit(60000));
+    EXPECT_EQ(typed.exitCode, 0) << typed.err();
+    Picture same;
+    ASSERT_TRUE(e2eReadPng(dashes, &same));
+    EXPECT_EQ(same.width, 1024);
+    EXPECT_EQ(same.height, 768);
     // A file that cannot be written: one line on standard error, exit 1.
     Velmora bad;
     ASSERT_TRUE(bad.start(kit.dir, {"-screenshot", kit.dir + "/no/such/folder/shot.png"}));

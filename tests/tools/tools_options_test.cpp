@@ -38,6 +38,34 @@ TEST(ToolsOptions, EveryProgramsCommandLine)
         std::string outStart, err;
     };
     const Case cases[] = {
+        // velmora: help and version spellings need no display.
+        {kVelmora + " --help", 0, "Usage: velmora [option ...]\n", ""},
+        {kVelmora + " -h", 0, "Usage: velmora [option ...]\n", ""},
+        {kVelmora + " -help", 0, "Usage: velmora [option ...]\n", ""},
+        {kVelmora + " '-?'", 0, "Usage: velmora [option ...]\n", ""},
+        {kVelmora + " -window -h", 0, "Usage: velmora [option ...]\n", ""},
+        {kVelmora + " --version", 0, "Velmora 6.2\n", ""},
+        // Unknown options are told and ignored; the program goes on.
+        {kVelmora + " --bogus --version", 0, "Velmora 6.2\n",
+         "velmora: unknown option '--bogus' (ignored; see --help)\n"},
+        {kVelmora + " -Window -x --version", 0, "Velmora 6.2\n",
+         "velmora: unknown option '-Window' (ignored; see --help)\n"
+         "velmora: unknown option '-x' (ignored; see --help)\n"},
+        {kVelmora + " --bogus", 1, "Velmora (Orvalo) v6.2",
+         "velmora: unknown option '--bogus' (ignored; see --help)\n"},
+        // Arguments without a dash are ignored silently.
+        {kVelmora + " stray --version", 0, "Velmora 6.2\n", ""},
+        // The design's options and their double-dash forms are known.
+        {kVelmora + " -window -fullscreen -ipad -iphone -iphone4s -iphone5 --version", 0, "Velmora 6.2\n", ""},
+        {kVelmora + " --window --fullscreen --ipad --iphone --iphone4s --iphone5 --version", 0,
+         "Velmora 6.2\n", ""},
+        {kVelmora + " -screenshot", 1, "", "velmora: -screenshot needs a file name (-screenshot FILE)\n"},
+        {kVelmora + " --screenshot", 1, "", "velmora: --screenshot needs a file name (--screenshot FILE)\n"},
+        {kVelmora + " --screenshot no/such/folder/x.png", 1, "",
+         "velmora: cannot write the screenshot no/such/folder/x.png: its folder does not exist\n"},
+        // Without a display the window cannot open: said on the console.
+        {kVelmora + " --window", 1, "Velmora (Orvalo) v6.2", ""},
+
         // velmora-check
         {kCheck + " --help", 0, "usage: velmora-check --kit DIR", ""},
         {kCheck + " -h", 0, "usage: velmora-check --kit DIR", ""},
@@ -81,6 +109,8 @@ TEST(ToolsOptions, HelpNamesEveryOption)
         std::vector<std::string> names;
     };
     const Case cases[] = {
+        {kVelmora + " --help", {"-fullscreen", "-window", "-ipad", "-iphone", "-iphone4s", "-iphone5",
+                                "-screenshot FILE", "--help", "--version", "-h"}},
         {kCheck + " --help", {"--kit DIR", "--progress FILE", "--models", "--strict", "--folder DIR", "--help", "--version"}},
         {kView + " --help", {"--size WIDTH HEIGHT", "--turn DEGREES TILT", "--screenshot FILE", "--help",
                              "--version"}},
@@ -104,6 +134,30 @@ TEST(ToolsOptions, ManualPagesRenderWithoutWarnings)
         EXPECT_EQ(man.err, "") << page;
         EXPECT_NE(man.out.find("NAME"), std::string::npos) << page;
         EXPECT_NE(man.out.find("EXIT STATUS"), std::string::npos) << page;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// velmora-view writes the picture its name asks for: PNG for ".png", else PPM.
+TEST(ToolsOptions, ViewScreenshotFormatFollowsTheName)
+{
+    if (!getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    TestTempDir temp;
+    const std::string model = VELMORA_DIST_KIT "/hull.mod";
+    struct Case {
+        const char *name;
+        std::string magic;
+    };
+    for (const Case &c : {Case{"hull.png", "\x89PNG\r\n\x1a\n"}, Case{"hull.ppm", "P6\n320 200\n255\n"}}) {
+        std::string picture = temp.path + "/" + c.name;
+        std::string command = "'" VELMORA_VIEW_BIN "' '" + model + "' --size 320 200 --screenshot '" + picture +
+                              "' >/dev/null 2>&1";
+        int status = system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name;
+        EXPECT_EQ(testReadFile(picture).substr(0, c.magic.size()), c.magic) << c.name;
     }
 }
 
