@@ -91,7 +91,8 @@ TEST(ToolsOptions, EveryProgramsCommandLine)
         {kView + " a.mod --size 0 480", 2, "", "velmora-view: bad window size for '--size' (see --help)\n"},
         {kView + " a.mod b.mod", 2, "", "velmora-view: more than one file: 'b.mod' (see --help)\n"},
         {kView, 2, "",
-         "usage: velmora-view FILE.mod [--size WIDTH HEIGHT] [--turn DEGREES TILT] [--screenshot FILE]\n"},
+         "usage: velmora-view FILE.mod [--size WIDTH HEIGHT] [--turn DEGREES TILT] [--screenshot FILE]\n"
+         "                   [--watch]\n"},
         {kView + " a.mod", 1, "Rendering with OpenGL (direct mode)\n" + kNoDisplay, ""},
     };
     for (const Case &c : cases) {
@@ -112,7 +113,7 @@ TEST(ToolsOptions, HelpNamesEveryOption)
         {kVelmora + " --help", {"-fullscreen", "-window", "-ipad", "-iphone", "-iphone4s", "-iphone5",
                                 "-screenshot FILE", "--help", "--version", "-h"}},
         {kCheck + " --help", {"--kit DIR", "--progress FILE", "--models", "--strict", "--folder DIR", "--help", "--version"}},
-        {kView + " --help", {"--size WIDTH HEIGHT", "--turn DEGREES TILT", "--screenshot FILE", "--help",
+        {kView + " --help", {"--size WIDTH HEIGHT", "--turn DEGREES TILT", "--screenshot FILE", "--watch", "--help",
                              "--version"}},
     };
     for (const Case &c : cases) {

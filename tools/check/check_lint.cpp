@@ -2,6 +2,7 @@
 // their models and everything the models name, icons, buttons, actions,
 // paint pictures, sounds) and warns about what is missing, refused or unused.
 #include "tools/check/check_lint.h"
+#include "tools/check/check_model_refs.h"
 #include "image/image_tga.h"
 #include "kit/kit.h"
 #include "model/model.h"
@@ -83,55 +84,37 @@ static void lintPicture(Lint &lint, const std::string &name, const std::string &
 
 // ---- [SECTION] models and what they name ---------------------------------
 
-struct ModelScan {
-    Lint *lint;
-    std::string file; // kit-relative name of the model file being scanned
-};
-
-static void lintModelPicture(ModelScan *scan, const char *name, bool cube)
+static void lintModelPicture(Lint &lint, const std::string &file, const ModelRef &ref)
 {
-    Lint &lint = *scan->lint;
-    int line = scriptLineNumber();
-    if (!platformPlainName(name)) {
-        lint.warn(scan->file, line, std::string("picture name ") + name +
-                                        " is not a plain file name: paint mode leaves it out");
+    if (!platformPlainName(ref.name.c_str())) {
+        lint.warn(file, ref.line, "picture name " + ref.name +
+                                      " is not a plain file name: paint mode leaves it out");
         return;
     }
-    if (!cube) {
-        lintPicture(lint, name, scan->file, line, "picture");
+    if (ref.kind == MODEL_REF_PICTURE) {
+        lintPicture(lint, ref.name, file, ref.line, "picture");
         return;
     }
     for (const char *format : modelCubeFaceFormats) {
         char face[FILE_PATH_MAX];
-        snprintf(face, sizeof face, format, name);
-        lintPicture(lint, face, scan->file, line, "cube-map face");
+        snprintf(face, sizeof face, format, ref.name.c_str());
+        lintPicture(lint, face, file, ref.line, "cube-map face");
     }
 }
 
-// One line of a model file: the pictures, children and shaders it names,
-// with the token positions the model reader uses.
-static void lintModelLine(void *context)
+// The pictures, children and shaders one model file names.
+static void lintModelRefs(Lint &lint, const std::string &file)
 {
-    ModelScan *scan = (ModelScan *)context;
-    int count = scriptTokenCount();
-    if (scriptTokenIsInt(0) || count < 2) return;
-    const char *word = scriptTokenText(1);
-    if (scriptTokenIs("image", 0) && count >= 4) {
-        int set = scriptTokenInt(1);
-        bool setForm = scriptTokenIsInt(1) && set >= 1 && set <= 9;
-        const char *file = setForm ? scriptTokenText(2) : word;
-        if (!strcmp(file, "none") || (setForm && !strcmp(file, "invisible"))) return;
-        lintModelPicture(scan, file, setForm && scriptTokenIs("cubemap", 3));
-    } else if ((scriptTokenIs("reflect", 0) && count >= 3) || scriptTokenIs("mirrorimage", 0)) {
-        lintModelPicture(scan, word, false);
-    } else if (scriptTokenIs("shader", 0) && count == 3) {
-        scan->lint->used.insert(scriptTokenText(2)); // kept with the layer, never read
-    } else if (scriptTokenIs("child", 0) && count >= 11) {
-        std::string child = std::string(word) + ".mod";
-        Lint &lint = *scan->lint;
-        if (!lintIsFile(lint.path(child)))
-            lint.warn(scan->file, scriptLineNumber(), "child model " + child + " is missing");
-        else lint.pending.push_back(child);
+    for (const ModelRef &ref : checkModelRefs(lint.path(file).c_str())) {
+        if (ref.kind == MODEL_REF_PICTURE || ref.kind == MODEL_REF_CUBE) {
+            lintModelPicture(lint, file, ref);
+        } else if (ref.kind == MODEL_REF_SHADER) {
+            lint.used.insert(ref.name);
+        } else {
+            std::string child = ref.name + ".mod";
+            if (lintIsFile(lint.path(child))) lint.pending.push_back(child);
+            else lint.warn(file, ref.line, "child model " + child + " is missing");
+        }
     }
 }
 
@@ -145,8 +128,7 @@ static void lintScanModels(Lint &lint)
         if (!lint.scanned.insert(file).second) continue;
         lint.used.insert(file);
         lint.modelNames.insert(lintLower(file.substr(0, file.size() - 4)));
-        ModelScan scan{&lint, file};
-        scriptRead(lint.path(file).c_str(), "#", 1, lintModelLine, &scan);
+        lintModelRefs(lint, file);
     }
 }
 

@@ -2,13 +2,23 @@
 // drag pans, right drag zooms; keys: w wire, t triangles, p points,
 // l lighting, n normals, space full screen, Escape quits.
 // "--screenshot FILE" draws one frame into a picture file (PNG or PPM) and quits.
+// "--watch" reloads the model whenever its file, a child file or a picture
+// it uses is saved, keeping the view; a save that fails keeps the last good
+// model on screen with a line saying why.
 #include "app/app_program.h"
+#include "glui/glui_text.h"
+#include "glui/glui_widget.h"
 #include "glui/glui_window.h"
+#include "image/image_tga.h"
+#include "platform/platform.h"
+#include "script/script.h"
 #include "render/render.h"
+#include "tools/view/view_watch.h"
 #include <GL/gl.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 struct Viewer {
@@ -16,7 +26,17 @@ struct Viewer {
     int lastX, lastY;   // pointer at the previous drag event
     int dragging;       // a drag is under way (lastX, lastY are valid)
     int wireframe, triangles, points, lighting, normals;
+    const char *file;   // the model file shown
+    int model;          // its model id, 0 when none is shown
+    ViewWatch *watch;   // with --watch: the model's files, else null
+    std::string status; // the failure line on screen, empty when the last load worked
+    int fitted;         // the view has been fitted to a loaded model
 };
+
+// Window pixels of the failure line; the font slot it is drawn with.
+enum { STATUS_MARGIN = 10, STATUS_FONT = 2, STATUS_FONT_SIZE = 16 };
+// How long a burst of writes must be over before the model is read again.
+const double WATCH_QUIET_MS = 150.0;
 
 static Viewer viewer;
 
@@ -68,11 +88,84 @@ static void onDrag(const UiEvent *e)
     else if (e->button == 3) viewZoom(dy * 0.5f);
 }
 
+// ---- [SECTION] --watch --------------------------------------------------------
+
+static void drawStatus()
+{
+    if (viewer.status.empty() || !gluiFontLoaded(STATUS_FONT)) return;
+    // The reader's position "(file: ..., line: ...)" goes on a line of its own.
+    std::string text = viewer.status, where;
+    size_t cut = text.rfind(" (file: ");
+    if (cut != std::string::npos) {
+        where = text.substr(cut + 1);
+        text.erase(cut);
+    }
+    const char *lines[] = {text.c_str(), where.c_str()};
+    int count = where.empty() ? 1 : 2;
+    GluiTextBox box;
+    box.padding = 6;
+    if (!gluiMeasureTextBox(STATUS_FONT, lines, count, &box)) return;
+    box.x = box.y = STATUS_MARGIN;
+    gluiDrawTextBox(STATUS_FONT, lines, count, &box, 0.75f);
+}
+
+// Why the model file would not load now, or "" when it would. The pictures
+// are read afresh: the image cache still holds those of the model shown.
+static std::string viewLoadProblem(const std::vector<std::string> &files)
+{
+    Model *trial = modelLoad(viewer.file, nullptr);
+    if (!trial) {
+        const char *why = modelLastError();
+        return why ? why : "the model did not load";
+    }
+    modelFree(trial);
+    for (const std::string &file : files) {
+        size_t n = file.size();
+        if (n < 4 || file.compare(n - 4, 4, ".tga")) continue;
+        const char *why = nullptr;
+        TgaImage *image = gluiReadTGAPath(file.c_str(), &why);
+        if (image) gluiFreeTGA(image);
+        // A missing picture a loaded model names is a cube face left out or
+        // a child's picture: the reader decides about those.
+        else if (fileExists(file.c_str())) return why ? why : "TGA read failed";
+    }
+    return "";
+}
+
+// Reads the model again: the new one replaces the one shown when it loads,
+// else the one shown stays and the failure line says why. The view is kept.
+static void viewReload()
+{
+    std::vector<std::string> files = viewModelFiles(viewer.file);
+    viewWatchSetFiles(viewer.watch, files);
+    std::string why = viewLoadProblem(files);
+    if (why.empty()) {
+        if (viewer.model) renderCloseModel(viewer.renderer, viewer.model);
+        viewer.model = renderOpenModel(viewer.renderer, viewer.file, nullptr);
+        const char *note = modelLastError();
+        if (!viewer.model) why = note ? note : "the model did not load";
+        else if (!viewer.fitted) {
+            renderFitView(viewer.renderer); // the first model that loads is fitted once
+            viewer.fitted = 1;
+        }
+        if (viewer.model) printf("%s: reloaded%s%s\n", viewer.file, note ? ": " : "", note ? note : "");
+    }
+    if (!why.empty()) {
+        printf("%s: not reloaded: %s\n", viewer.file, why.c_str());
+        viewer.status = "not reloaded: " + why;
+    } else {
+        viewer.status.clear();
+    }
+}
+
 static void onEvent(UiEvent *e)
 {
     switch (e->type) {
     case GLUI_DISPLAY:
-    case GLUI_IDLE: drawFrame(1); break;
+    case GLUI_IDLE:
+        if (viewer.watch && viewWatchDue(viewer.watch, platformMilliseconds())) viewReload();
+        drawFrame(1);
+        break;
     case GLUI_KEY: onKey(e->key); break;
     case GLUI_DRAG: onDrag(e); break;
     case GLUI_BUTTON:
@@ -114,7 +207,8 @@ static int saveScreenshot(const char *path)
 }
 
 static const char kUsage[] =
-    "usage: velmora-view FILE.mod [--size WIDTH HEIGHT] [--turn DEGREES TILT] [--screenshot FILE]\n";
+    "usage: velmora-view FILE.mod [--size WIDTH HEIGHT] [--turn DEGREES TILT] [--screenshot FILE]\n"
+    "                   [--watch]\n";
 
 static void printHelp()
 {
@@ -125,6 +219,9 @@ static void printHelp()
            "  --turn DEGREES TILT     turn the view about z, then tilt it\n"
            "  --screenshot FILE       draw one frame into FILE and exit: PNG when FILE ends\n"
            "                          in .png, else PPM\n"
+           "  --watch                 read the model again whenever it, a child file or a\n"
+           "                          picture it uses is saved; the view is kept, and a save\n"
+           "                          that fails keeps the last good model with a line why\n"
            "  --help                  show this text and exit\n"
            "  --version               show the version and exit\n"
            "\n"
@@ -138,6 +235,7 @@ struct ViewOptions {
     const char *file = nullptr, *screenshot = nullptr;
     int width = 800, height = 600;
     float turn = 0.0f, tilt = 0.0f;
+    bool watch = false;
 };
 
 // One line naming what was wrong with the command line; answers 2.
@@ -171,6 +269,8 @@ static int parseOptions(int argc, char **argv, ViewOptions *o)
             o->tilt = (float)atof(argv[++i]);
         } else if (!strcmp(a, "--screenshot")) {
             o->screenshot = argv[++i];
+        } else if (!strcmp(a, "--watch")) {
+            o->watch = true;
         } else if (a[0] == '-') {
             return usageError("unknown option", a);
         } else if (o->file) {
@@ -204,18 +304,32 @@ int main(int argc, char **argv)
     renderSetVertexColours(r, 1);
     viewer.triangles = viewer.lighting = 1;
 
-    if (!renderOpenModel(r, file, nullptr)) {
+    viewer.file = file;
+    if (o.watch && !o.screenshot) {
+        setvbuf(stdout, nullptr, _IOLBF, 0); // each reload's line as it happens
+        viewer.watch = viewWatchNew(WATCH_QUIET_MS);
+        if (!viewer.watch) fprintf(stderr, "velmora-view: cannot watch files (inotify)\n");
+        viewWatchSetFiles(viewer.watch, viewModelFiles(file));
+        gluiLoadFont(STATUS_FONT, "Arial", STATUS_FONT_SIZE);
+        gluiSetTopLayer(drawStatus);
+    }
+    viewer.model = renderOpenModel(r, file, nullptr);
+    if (!viewer.model) {
         const char *why = modelLastError();
         printf("cannot show %s: %s\n", file, why ? why : "the model did not load");
-        return 1;
+        if (!viewer.watch) return 1;
+        // Watching: the window waits for a save that loads.
+        viewer.status = std::string("not loaded: ") + (why ? why : "the model did not load");
     }
     renderFitView(r);
+    viewer.fitted = viewer.model != 0;
     const float *centre = renderSceneCentre(r);
     printf("%s: radius %.1f, centre %.1f %.1f %.1f\n", file, renderSceneRadius(r), centre[0],
            centre[1], centre[2]);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    if (turn != 0.0f || tilt != 0.0f) viewRotate(turn, tilt);
+    // A still turn: the view starts there instead of spinning on from it.
+    if (turn != 0.0f || tilt != 0.0f) viewRotateStill(turn, tilt);
 
     if (screenshot) {
         for (int i = 0; i < 10; i++) gluiPollEvents(); // let the window map at its size
