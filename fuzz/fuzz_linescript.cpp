@@ -16,8 +16,9 @@ struct RefLine {
     std::vector<std::string> tokens;
 };
 
-// The lines as fileReadLine hands them out: pieces of at most 1023 bytes
-// up to a line feed, cut at a NUL, trailing control bytes dropped.
+// The lines as fileReadWholeLine hands them out: whole lines up to a line
+// feed, cut at a NUL, trailing control bytes dropped; a line whose text is
+// longer than 1023 bytes is refused whole and reaches no callback.
 std::vector<RefLine> referenceLines(const std::string &bytes)
 {
     std::vector<RefLine> lines;
@@ -25,7 +26,7 @@ std::vector<RefLine> referenceLines(const std::string &bytes)
     int number = 0;
     while (at < bytes.size()) {
         size_t take = 0;
-        while (take < SCRIPT_LINE_MAX - 1 && at + take < bytes.size()) {
+        while (at + take < bytes.size()) {
             take++;
             if (bytes[at + take - 1] == '\n') break;
         }
@@ -34,6 +35,7 @@ std::vector<RefLine> referenceLines(const std::string &bytes)
         line = line.substr(0, strlen(line.c_str()));
         while (!line.empty() && (unsigned char)line.back() < 0x20) line.pop_back();
         number++;
+        if (line.size() > SCRIPT_LINE_MAX - 1) continue;
         RefLine ref{number, {}};
         if (!line.empty() && line[0] != '#') {
             size_t p = 0;

@@ -7,6 +7,9 @@
 #include <cstring>
 
 enum { TGA_HEADER_SIZE = 18 };
+// A file may hold a little more than its image (a footer, extension data),
+// never much more, and never more than TGA_FILE_MAX bytes.
+enum { TGA_SLACK = 64 << 10, TGA_FILE_MAX = 64 << 20 };
 
 static char tgaMessage[1300];
 
@@ -17,25 +20,52 @@ static TgaImage *tgaFail(const char **message, const char *format, const char *n
     return nullptr;
 }
 
-TgaImage *gluiReadTGAMemory(const uint8_t *bytes, long size, const char *name,
-                            const char **message)
+// Checks the header against a file of size bytes: the number of bytes the
+// header promises (header, image ID and pixels), or 0 with the message set.
+static long long tgaPromised(const uint8_t *bytes, long size, const char *name,
+                             const char **message)
 {
-    if (!bytes || size < TGA_HEADER_SIZE) return tgaFail(message, "TGA read failed: %s", name);
-    if (bytes[2] != 2)
-        return tgaFail(message, "TGA file is not type 2 (true color, uncompressed): %s", name);
+    if (!bytes || size < TGA_HEADER_SIZE) {
+        tgaFail(message, "TGA read failed: %s", name);
+        return 0;
+    }
+    if (bytes[2] != 2) {
+        tgaFail(message, "TGA file is not type 2 (true color, uncompressed): %s", name);
+        return 0;
+    }
     long offset = TGA_HEADER_SIZE + bytes[0]; // the image ID is skipped
-    if (offset > size) return tgaFail(message, "TGA read failed: %s", name);
+    if (offset > size) {
+        tgaFail(message, "TGA read failed: %s", name);
+        return 0;
+    }
     int width = (int16_t)(bytes[12] | bytes[13] << 8);
     int height = (int16_t)(bytes[14] | bytes[15] << 8);
     int depth = bytes[16];
-    if (depth != 24 && depth != 32)
-        return tgaFail(message, "TGA image is not 24 or 32 bits per pixel: %s", name);
+    if (depth != 24 && depth != 32) {
+        tgaFail(message, "TGA image is not 24 or 32 bits per pixel: %s", name);
+        return 0;
+    }
+    // 64-bit arithmetic cannot overflow for 16-bit sides.
+    if (width <= 0 || height <= 0) {
+        tgaFail(message, "TGA read failed: %s", name);
+        return 0;
+    }
+    return offset + (long long)width * height * (depth / 8);
+}
+
+TgaImage *gluiReadTGAMemory(const uint8_t *bytes, long size, const char *name,
+                            const char **message)
+{
     // Sizes are checked against what the file holds before anything large
-    // is allocated; 64-bit arithmetic cannot overflow for 16-bit sides.
-    if (width <= 0 || height <= 0) return tgaFail(message, "TGA read failed: %s", name);
+    // is allocated.
+    long long promised = tgaPromised(bytes, size, name, message);
+    if (!promised) return nullptr;
+    if (promised > size) return tgaFail(message, "TGA read failed: %s", name);
+    long offset = TGA_HEADER_SIZE + bytes[0];
+    int width = (int16_t)(bytes[12] | bytes[13] << 8);
+    int height = (int16_t)(bytes[14] | bytes[15] << 8);
+    int depth = bytes[16];
     int stride = depth / 8;
-    long long needed = (long long)width * height * stride;
-    if (needed > (long long)size - offset) return tgaFail(message, "TGA read failed: %s", name);
     TgaImage *image = (TgaImage *)calloc(1, sizeof(TgaImage));
     uint8_t *pixels = (uint8_t *)malloc((size_t)width * (size_t)height * 3);
     if (!image || !pixels) {
@@ -65,10 +95,35 @@ TgaImage *gluiReadTGA(char *path, const char **message)
     if (!path) return tgaFail(message, "cannot open TGA file: %s", "");
     for (char *c = path; *c; c++)
         if (*c == '\\') *c = '/';
-    long size = 0;
-    char *bytes = fileLoad(path, &size);
-    if (!bytes) return tgaFail(message, "cannot open TGA file: %s", path);
-    TgaImage *image = gluiReadTGAMemory((const uint8_t *)bytes, size, path, message);
+    // The header is read first, and the size of the file opened is checked
+    // against what it promises before the file is read whole.
+    int h = fileOpen(path, "rb");
+    if (h < 0) return tgaFail(message, "cannot open TGA file: %s", path);
+    long size = fileHandleSize(h);
+    uint8_t header[TGA_HEADER_SIZE];
+    long got = size >= TGA_HEADER_SIZE ? fileRead(h, header, 1, TGA_HEADER_SIZE) : 0;
+    long long promised = tgaPromised(got == TGA_HEADER_SIZE ? header : nullptr, size, path, message);
+    if (!promised || promised > size) {
+        fileClose(h);
+        return promised ? tgaFail(message, "TGA read failed: %s", path) : nullptr;
+    }
+    if (size > promised + TGA_SLACK || size > TGA_FILE_MAX) {
+        fileClose(h);
+        return tgaFail(message, "TGA file is larger than its image needs: %s", path);
+    }
+    uint8_t *bytes = (uint8_t *)malloc((size_t)size);
+    int whole = bytes != nullptr;
+    if (whole) {
+        memcpy(bytes, header, TGA_HEADER_SIZE);
+        long rest = size - TGA_HEADER_SIZE;
+        whole = rest == 0 || fileRead(h, bytes + TGA_HEADER_SIZE, 1, (int)rest) == rest;
+    }
+    fileClose(h);
+    if (!whole) {
+        free(bytes);
+        return tgaFail(message, "TGA read failed: %s", path);
+    }
+    TgaImage *image = gluiReadTGAMemory(bytes, size, path, message);
     free(bytes);
     return image;
 }

@@ -117,8 +117,13 @@ uint8_t *kitProgressBytes(KitState *kit, int difficulty, long *size);
 // when refused (shorter than 3 bytes, version not 1, checksum wrong,
 // difficulty above 3, a used flag above 1); then nothing changes.
 int kitProgressApply(KitState *kit, const uint8_t *bytes, long size, int32_t *difficulty);
-// Writes the kit's progress to path through the durable fileSave: 1 or 0.
+// Writes the kit's progress to path through the durable fileSave: 1, or 0
+// with "Progress not saved: <path>: <reason>" on standard error.
 int kitSaveProgress(KitState *kit, int difficulty, const char *path);
+// Largest progress file read: 64 KiB and the few bytes more that a kit at
+// the record limit saves (n + 2); a larger one is refused unread with one
+// line on standard error.
+enum { KIT_PROGRESS_MAX = (64 << 10) + 16 };
 // Reads and applies the progress file at path: 1 used, 0 ignored.
 int kitLoadProgress(KitState *kit, const char *path, int32_t *difficulty);
 

@@ -1,7 +1,10 @@
 // The saved-progress layout: version 1, a checksum byte, the difficulty and
 // one in-place byte per record in tree order, the root's left out.
 #include "kit/kit.h"
+#include "platform/platform.h"
+#include "platform/platform_util.h"
 #include "script/script.h"
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -65,6 +68,9 @@ int kitSaveProgress(KitState *kit, int difficulty, const char *path)
     if (!bytes) return 0;
     int ok = fileSave(path, bytes, size);
     free(bytes);
+    if (!ok)
+        fprintf(stderr, "Progress not saved: %s: %s\n", platformPrintable(path).c_str(),
+                platformLastWriteError());
     return ok;
 }
 
@@ -72,8 +78,12 @@ int kitLoadProgress(KitState *kit, const char *path, int32_t *difficulty)
 {
     if (!kit || !path || !fileExists(path)) return 0;
     long size = 0;
-    char *bytes = fileLoad(path, &size);
-    if (!bytes) return 0;
+    const char *why = nullptr;
+    char *bytes = fileLoadLimit(path, KIT_PROGRESS_MAX, &size, &why);
+    if (!bytes) {
+        fprintf(stderr, "Progress not read: %s: %s\n", platformPrintable(path).c_str(), why);
+        return 0;
+    }
     int used = kitProgressApply(kit, (const uint8_t *)bytes, size, difficulty);
     free(bytes);
     return used;

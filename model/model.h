@@ -193,6 +193,9 @@ void modelFree(Model *model);
 // times over from filling memory within the count limit.
 enum { MODEL_CHILD_DEPTH_MAX = 64, MODEL_CHILD_LOADS_MAX = 4096,
        MODEL_CHILD_BYTES_MAX = 32 << 20 };
+// Largest single model file read (its size is checked on the opened file
+// before any line is read): the per-load budget of child files.
+enum { MODEL_FILE_BYTES_MAX = MODEL_CHILD_BYTES_MAX };
 
 // ---- [SECTION] lookups -------------------------------------------
 

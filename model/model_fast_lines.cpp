@@ -1,6 +1,7 @@
 // Fast path of the model reader: the file is read in large chunks, split
-// into the same pieces fileReadLine makes (at most 1023 bytes up to and
-// including a line feed), and each piece is either handled here or handed
+// into the same lines fileReadWholeLine makes (whole lines up to and
+// including a line feed; one longer than 1023 bytes is refused whole), and
+// each line is either handled here or handed
 // to LineScript's general path. Handled here: lines without tokens (empty,
 // blank, comments) and the data lines of the points and triangles sections
 // whose tokens are all plain numbers (-?digits, or -?digits.digits with
@@ -284,6 +285,47 @@ static void refill(FastLines *fast, int file)
     else fast->end += (size_t)got;
 }
 
+// 1 when the line of n bytes at p would be refused as too long: a byte that
+// is no control byte at index most or later, before the first zero byte.
+static int fastOverLong(const char *p, size_t n, size_t most)
+{
+    if (n <= most) return 0;
+    size_t z = strnlen(p, n);
+    for (size_t i = most; i < z; i++)
+        if ((unsigned char)p[i] >= 0x20) return 1;
+    return 0;
+}
+
+// A line that does not fit in the whole buffer: read on to its line feed,
+// keeping its first most bytes (up to a zero byte) in line. 2 when it is too
+// long, else 1 with line holding it as the general path takes it.
+static int fastLongLine(FastLines *fast, int file, char *line, size_t most)
+{
+    size_t index = 0, kept = 0;
+    int zero = 0, over = 0;
+    for (;;) {
+        size_t left = fast->end - fast->begin;
+        const char *p = fast->buffer + fast->begin;
+        const char *feed = (const char *)memchr(p, '\n', left);
+        size_t n = feed ? (size_t)(feed - p) + 1 : left;
+        for (size_t i = 0; i < n; i++, index++) {
+            unsigned char c = (unsigned char)p[i];
+            if (c == 0) zero = 1;
+            if (zero) continue;
+            if (index < most) line[kept++] = (char)c;
+            else if (c >= 0x20) over = 1;
+        }
+        fast->begin += n;
+        if (feed) break;
+        refill(fast, file);
+        if (fast->atEnd && fast->begin == fast->end) break;
+    }
+    while (kept > 0 && (unsigned char)line[kept - 1] < 0x20) kept--;
+    line[kept] = '\0';
+    if (over) line[0] = '\0';
+    return over ? 2 : 1;
+}
+
 int fastLinesNext(void *source, int file, char *line, int size, int *consumed)
 {
     FastLines *fast = (FastLines *)source;
@@ -294,23 +336,27 @@ int fastLinesNext(void *source, int file, char *line, int size, int *consumed)
     for (;;) {
         size_t left = fast->end - fast->begin;
         const char *piece = fast->buffer + fast->begin;
-        size_t look = left < most ? left : most;
-        const char *feed = (const char *)memchr(piece, '\n', look);
-        if (!feed && left < most && !fast->atEnd) {
-            refill(fast, file);
-            continue;
+        const char *feed = (const char *)memchr(piece, '\n', left);
+        if (!feed && !fast->atEnd) {
+            if (left < fast->size) {
+                refill(fast, file);
+                continue;
+            }
+            fast->layer = nullptr;
+            return fastLongLine(fast, file, line, most);
         }
         if (left == 0) return 0;
-        size_t taken = feed ? (size_t)(feed - piece) + 1 : look;
+        size_t taken = feed ? (size_t)(feed - piece) + 1 : left;
         fast->begin += taken;
+        if (fastOverLong(piece, taken, most)) return 2; // refused whole, never split
         size_t length = taken;
         while (length > 0 && (unsigned char)piece[length - 1] < 0x20) length--;
         if (fastLine(fast, piece, length)) {
             (*consumed)++;
             continue;
         }
-        // The general path gets the line as fileReadLine gives it: cut at a
-        // zero byte, trailing control bytes removed. It may change the layer.
+        // The general path gets the line as fileReadWholeLine gives it: cut at
+        // a zero byte, trailing control bytes removed. It may change the layer.
         fast->layer = nullptr;
         length = strnlen(piece, taken);
         while (length > 0 && (unsigned char)piece[length - 1] < 0x20) length--;

@@ -230,9 +230,10 @@ Model *modelLoadFile(const char *path, Model *parent, const char *folder)
     // Plain number lines take the fast path; the rest, and every line when
     // it is off (or has no memory), the general one.
     FastLines *fast = modelFastLines() ? fastLinesCreate(reader, '#') : nullptr;
-    int ok = fast ? scriptReadSource(path, "#", 1, fastLinesNext, fast, readerLine, reader)
-                  : scriptRead(path, "#", 1, readerLine, reader);
+    int ok = scriptReadSource(path, "#", 1, fast ? fastLinesNext : nullptr, fast, readerLine, reader,
+                              MODEL_FILE_BYTES_MAX);
     fastLinesFree(fast);
+    if (!ok && scriptRefusal()) modelReportError(scriptRefusal());
     free(reader);
     // Uvees still waiting for an image set name points of this file only:
     // they must not land in the next file's sets (a child's, or another Model's).

@@ -2,6 +2,7 @@
 // Everything above calls these plain functions and never the OS directly.
 #pragma once
 #include <cstddef>
+#include <sys/types.h>
 
 // Milliseconds on the monotonic clock since process start, plus 1000.
 double platformMilliseconds();
@@ -12,8 +13,19 @@ void platformSleepMs(int ms);
 char **platformListDir(const char *path);
 // Writes data to a temporary file beside path, flushes it, renames it over
 // path and flushes the folder. 1 on success; on failure the old file stays
-// as it was and no temporary file is left.
+// as it was, no temporary file is left and platformLastWriteError says why.
 int platformWriteFileAtomic(const char *path, const void *data, size_t size);
+// Reason of the last failed platformWriteFileAtomic ("cannot write: File too
+// large", ...), until the next failure.
+const char *platformLastWriteError();
+// SIGXFSZ ignored: a write past the file-size limit fails with EFBIG and is
+// reported like a full disk instead of killing the process mid-save. Every
+// writer calls it; calling it again changes nothing.
+void platformIgnoreFileSizeSignal();
+// Mode of a file a write creates: 0644 masked by the umask; replacing a
+// regular file, that file's permission bits without setuid, setgid, sticky
+// or write-for-others (so a crafted target never makes the new file one).
+mode_t platformNewFileMode(int hasOld, mode_t oldMode);
 
 // ---- opening web addresses (platform_open.cpp) ----
 // 1 when the address may be opened: it begins with "http://" or "https://"

@@ -89,8 +89,9 @@ static int replaceEntry(int dirFd, const char *name, const struct stat *old, con
     char temp[NAME_LIMIT + 1];
     int fd = createTemp(dirFd, name, temp, sizeof temp);
     if (fd < 0) return fail(why, "cannot create a temporary file");
-    // The new picture keeps the mode of the one it replaces.
-    if (old) fchmod(fd, old->st_mode & 07777);
+    // The new picture keeps the permission bits of the one it replaces, less
+    // setuid, setgid and write for others; a new one gets 0644 & ~umask.
+    fchmod(fd, platformNewFileMode(old != nullptr, old ? old->st_mode : 0));
     int ok = writeAll(fd, (const char *)data, size);
     const char *what = "cannot write";
     if (ok && fsync(fd) != 0) {
@@ -120,6 +121,7 @@ static int replaceEntry(int dirFd, const char *name, const struct stat *old, con
 int platformWriteInFolder(const char *folder, const char *name, const void *data, size_t size,
                           const char **why)
 {
+    platformIgnoreFileSizeSignal();
     if (!folder || !folder[0] || (!data && size)) return refuse(why, "no folder or no data");
     if (!platformPlainName(name)) return refuse(why, "not a plain file name");
     int dirFd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -1,6 +1,8 @@
 // Folder listing and durable whole-file writes.
 #include "platform/platform.h"
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -31,6 +33,7 @@ static int writeAll(int fd, const char *data, size_t size)
     while (size > 0) {
         ssize_t n = write(fd, data, size);
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = EIO;
         if (n <= 0) return 0;
         data += n;
         size -= (size_t)n;
@@ -46,29 +49,72 @@ static std::string folderOf(const std::string &path)
     return path.substr(0, slash);
 }
 
+static char gWriteReason[160];
+
+static int writeFailed(const char *what, int error)
+{
+    snprintf(gWriteReason, sizeof gWriteReason, "%s: %s", what, strerror(error));
+    return 0;
+}
+
+const char *platformLastWriteError() { return gWriteReason; }
+
+void platformIgnoreFileSizeSignal()
+{
+    // Past a file-size limit a write then fails with EFBIG, which is reported
+    // like a full disk, instead of the process being killed mid-save.
+    signal(SIGXFSZ, SIG_IGN);
+}
+
+mode_t platformNewFileMode(int hasOld, mode_t oldMode)
+{
+    mode_t mask = umask(0);
+    umask(mask);
+    mode_t mode = 0644 & ~mask;
+    // A replaced file keeps its permission bits, but never a setuid, setgid
+    // or sticky bit, nor write or execute for others.
+    if (hasOld) mode = oldMode & 0775 & ~(mode_t)0002;
+    return mode;
+}
+
 int platformWriteFileAtomic(const char *path, const void *data, size_t size)
 {
-    if (!path || (!data && size)) return 0;
+    platformIgnoreFileSizeSignal();
+    if (!path || (!data && size)) {
+        snprintf(gWriteReason, sizeof gWriteReason, "no file name or no data");
+        return 0;
+    }
     std::string target(path);
     std::string folder = folderOf(target);
     std::string temp = target + ".tmpXXXXXX";
     std::vector<char> name(temp.begin(), temp.end());
     name.push_back('\0');
     int fd = mkstemp(name.data());
-    if (fd < 0) return 0;
-    // Keep the mode of the file being replaced; new files get the usual 0666 & ~umask.
+    if (fd < 0) return writeFailed("cannot create a temporary file", errno);
     struct stat old;
-    if (stat(path, &old) == 0) fchmod(fd, old.st_mode & 07777);
-    else {
-        mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd, 0666 & ~mask);
+    // A symbolic link in the way is replaced, and its target's mode is not taken.
+    int hasOld = lstat(path, &old) == 0 && S_ISREG(old.st_mode);
+    fchmod(fd, platformNewFileMode(hasOld, hasOld ? old.st_mode : 0));
+    const char *what = "cannot write";
+    int ok = writeAll(fd, (const char *)data, size);
+    if (ok && fsync(fd) != 0) {
+        ok = 0;
+        what = "cannot flush";
     }
-    int ok = writeAll(fd, (const char *)data, size) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (!ok || rename(name.data(), path) != 0) {
+    int saved = errno;
+    if (close(fd) != 0 && ok) {
+        ok = 0;
+        what = "cannot close";
+        saved = errno;
+    }
+    if (ok && rename(name.data(), path) != 0) {
+        ok = 0;
+        what = "cannot rename";
+        saved = errno;
+    }
+    if (!ok) {
         unlink(name.data());
-        return 0;
+        return writeFailed(what, saved);
     }
     int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
     if (dirFd >= 0) {

@@ -1,6 +1,7 @@
 // Clock, the shared pseudo-random source and text helpers, used by every
 // layer from the file layer up. Nothing here needs a window.
 #pragma once
+#include <string>
 
 // Milliseconds (monotonic, from process start plus 1000) as a float.
 float platformTime();
@@ -18,3 +19,8 @@ void platformCopyString(const char *source, char *dest);
 int platformCopyStringN(const char *source, char *dest, int size);
 // ASCII A-Z to lower case in place; answers the text, null for null.
 char *platformLowerString(char *text);
+// The text as it may be shown on a terminal: control characters (bytes
+// below 0x20, 0x7f, and the UTF-8 forms of U+0080..U+009F) and bytes that are
+// not valid UTF-8 each become '?', so a name from a kit can neither move the
+// cursor nor retitle or clear the terminal. Null gives "".
+std::string platformPrintable(const char *text);

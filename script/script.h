@@ -15,12 +15,28 @@ int fileWrite(int handle, const void *buffer, int recordSize, int recordCount);
 int fileAtEnd(int handle);
 // One line with trailing control bytes removed, or null at end of file.
 char *fileReadLine(char *buffer, int bufferSize, int handle);
+// One whole line, up to and including its line feed, cut at a zero byte,
+// trailing control bytes removed; null at end of file. A line with more than
+// bufferSize - 1 bytes before its trailing control bytes is read to its end
+// and given as empty with *tooLong set to 1 (else 0), so its tail never
+// reads as a line of its own.
+char *fileReadWholeLine(char *buffer, int bufferSize, int handle, int *tooLong);
+// Size of the open file from its status (fstat of the opened regular file,
+// the byte count of a memory file); -1 for a bad handle.
+long fileHandleSize(int handle);
 int fileClose(int handle);
 // Size in bytes, 0 when missing, null or not a regular file.
 long fileSize(const char *path);
 int fileExists(const char *path);
+// Largest file fileLoad reads (64 MiB); larger ones are refused unread.
+enum { FILE_LOAD_MAX = 64 << 20 };
 // New buffer with the whole file (free() it), or null; *size is always set.
 char *fileLoad(const char *path, long *size);
+// fileLoad with a size limit for the file's kind: the opened file's size is
+// checked before anything is allocated. Null with *why (when given) set to
+// a short reason, which lasts until the next failure, when the file cannot
+// be opened or read or is larger than limit bytes.
+char *fileLoadLimit(const char *path, long limit, long *size, const char **why);
 // Writes through a temporary file renamed over the target: 1, or 0 with the
 // old file untouched.
 int fileSave(const char *path, const void *data, long size);
@@ -44,12 +60,21 @@ void fileUnmountAll();
 enum { SCRIPT_LINE_MAX = 1024, SCRIPT_TOKEN_MAX = 256, SCRIPT_TOKEN_TEXT = 256 };
 enum { SCRIPT_INT = 1, SCRIPT_REAL = 2, SCRIPT_WORD = 3 };
 
+// Largest text file scriptRead reads (16 MiB).
+enum { SCRIPT_FILE_MAX = 16 << 20 };
+
 typedef void (*ScriptLineFn)(void *context);
 
 // Reads the file, calling fn once per significant line. 1 when the whole
-// file was read and nothing aborted, else 0.
+// file was read and nothing aborted, else 0. A file over SCRIPT_FILE_MAX
+// bytes is not read: 0, with one line on standard error. A line over
+// SCRIPT_LINE_MAX - 1 bytes is refused whole (never split into lines) with
+// "<file>:<line>: ..." on standard error, and reading goes on after it.
 int scriptRead(const char *path, const char *commentChars, int commentCount,
                ScriptLineFn fn, void *context);
+// Why the last run did not read its file because of its size ("<path>: file
+// larger than ..."), or null when it did or failed for another reason.
+const char *scriptRefusal();
 int scriptTokenCount();
 int scriptTokenIs(const char *text, int index);
 int scriptTokenIsInt(int index);

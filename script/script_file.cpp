@@ -2,6 +2,8 @@
 // load, durable save and copy, and folder listing. Paths may use '/' or '\'.
 #include "script/script.h"
 #include "platform/platform.h"
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -15,6 +17,7 @@ struct FileSlot {
     int inUse;
     FILE *stream;
     char *memory; // bytes behind a memory-file stream, owned by the slot
+    long mountedSize; // size of a memory file; -1 for a file on disk
 };
 
 static FileSlot slots[FILE_MAX_OPEN];
@@ -129,6 +132,7 @@ int fileOpen(const char *path, const char *mode)
         slots[i].inUse = 1;
         slots[i].stream = f;
         slots[i].memory = memory;
+        slots[i].mountedSize = bytes ? (long)bytes->size() : -1;
         openCount++;
         return i;
     }
@@ -175,6 +179,33 @@ char *fileReadLine(char *buffer, int bufferSize, int handle)
     return buffer;
 }
 
+char *fileReadWholeLine(char *buffer, int bufferSize, int handle, int *tooLong)
+{
+    if (tooLong) *tooLong = 0;
+    FILE *f = streamOf(handle);
+    if (!f || !buffer || bufferSize <= 1) return nullptr;
+    int c = getc_unlocked(f);
+    if (c == EOF) return nullptr;
+    size_t most = (size_t)bufferSize - 1, n = 0;
+    int zero = 0, over = 0;
+    for (; c != EOF; c = getc_unlocked(f)) {
+        if (c == 0) zero = 1; // the line ends here for its reader; the rest is read past
+        if (!zero) {
+            if (n < most) buffer[n++] = (char)c;
+            else if (c >= 0x20) over = 1; // control bytes past the end would be dropped anyway
+        }
+        if (c == '\n') break;
+    }
+    buffer[n] = '\0';
+    while (n > 0 && (unsigned char)buffer[n - 1] < 0x20) buffer[--n] = '\0';
+    // A control byte inside the kept bytes followed by more text is still text.
+    if (over) {
+        buffer[0] = '\0';
+        if (tooLong) *tooLong = 1;
+    }
+    return buffer;
+}
+
 int fileClose(int handle)
 {
     FILE *f = streamOf(handle);
@@ -206,27 +237,61 @@ int fileExists(const char *path)
     return 1;
 }
 
-char *fileLoad(const char *path, long *size)
+long fileHandleSize(int handle)
+{
+    FILE *f = streamOf(handle);
+    if (!f) return -1;
+    if (slots[handle].mountedSize >= 0) return slots[handle].mountedSize;
+    struct stat st;
+    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return (long)st.st_size;
+}
+
+static char loadReason[96];
+
+static char *loadRefuse(const char **why, const char *text)
+{
+    if (why) *why = text;
+    return nullptr;
+}
+
+char *fileLoadLimit(const char *path, long limit, long *size, const char **why)
 {
     if (size) *size = 0;
-    long n = fileSize(path);
-    if (size) *size = n;
     int h = fileOpen(path, "rb");
-    if (h < 0) return nullptr;
+    if (h < 0) return loadRefuse(why, "cannot open the file");
+    // The size of the file really opened: a name changed after a look at
+    // its status cannot make the read larger.
+    long n = fileHandleSize(h);
+    if (size) *size = n > 0 ? n : 0;
+    if (n < 0) {
+        fileClose(h);
+        return loadRefuse(why, "cannot read the file's size");
+    }
+    if (n > limit) {
+        fileClose(h);
+        snprintf(loadReason, sizeof loadReason, "file larger than %ld bytes (%ld bytes)", limit, n);
+        return loadRefuse(why, loadReason);
+    }
     // One spare byte keeps an empty file's buffer non-null and ends the text.
     char *data = (char *)malloc((size_t)n + 1);
     if (!data) {
         fileClose(h);
-        return nullptr;
+        return loadRefuse(why, "out of memory");
     }
     long got = n > 0 ? (long)fread(data, 1, (size_t)n, streamOf(h)) : 0;
     fileClose(h);
     if (got < n) {
         free(data);
-        return nullptr;
+        return loadRefuse(why, "the file ended early");
     }
     data[n] = '\0';
     return data;
+}
+
+char *fileLoad(const char *path, long *size)
+{
+    return fileLoadLimit(path, FILE_LOAD_MAX, size, nullptr);
 }
 
 int fileSave(const char *path, const void *data, long size)
@@ -239,7 +304,8 @@ int fileSave(const char *path, const void *data, long size)
 int fileCopy(const char *source, const char *dest)
 {
     long size = 0;
-    char *data = fileLoad(source, &size);
+    // A copy the caller asks for has no kind of its own to limit its size.
+    char *data = fileLoadLimit(source, LONG_MAX, &size, nullptr);
     if (!data) return 0;
     int ok = fileSave(dest, data, size);
     free(data);

@@ -2,9 +2,11 @@
 // lines, splits each line into classified tokens and hands it to a callback.
 #include "script/script.h"
 #include "script/script_source.h"
+#include "platform/platform_util.h"
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -13,6 +15,7 @@
 struct ScriptRun {
     int file;                       // handle of the open file
     std::string path;               // path as the caller gave it
+    std::string printable;          // the path with control bytes shown as '?' 
     int lineNumber;                 // lines read so far (1-based during a callback)
     int maxLineLength;              // bytes of the line buffer, terminator included
     int tokenCount;                 // tokens on the current line
@@ -126,32 +129,50 @@ static int nextLine(ScriptRun *run)
 {
     for (;;) {
         run->line[0] = '\0';
+        int tooLong = 0;
         if (run->source) {
             int consumed = 0;
             int got = run->source(run->sourceContext, run->file, run->line, run->maxLineLength, &consumed);
             run->lineNumber += consumed;
             if (!got) return 0;
+            tooLong = got == 2;
         } else {
             if (fileAtEnd(run->file)) return 0;
             // Nothing read: the end, or a read error, which ends the file too
             // (retrying a stream that cannot be read would never finish).
-            if (!fileReadLine(run->line, run->maxLineLength, run->file)) return 0;
+            if (!fileReadWholeLine(run->line, run->maxLineLength, run->file, &tooLong)) return 0;
         }
         run->lineNumber++;
+        if (tooLong) {
+            // Refused whole: a tail read as a line of its own could carry a
+            // record hidden behind a comment.
+            fprintf(stderr, "%s:%d: line longer than %d bytes, refused\n", run->printable.c_str(),
+                    run->lineNumber, run->maxLineLength - 1);
+            continue;
+        }
         tokenize(run);
         if (run->tokenCount > 0) return 1;
     }
 }
 
+static std::string refusal; // see scriptRefusal
+
+const char *scriptRefusal() { return refusal.empty() ? nullptr : refusal.c_str(); }
+
 int scriptRead(const char *path, const char *commentChars, int commentCount,
                ScriptLineFn fn, void *context)
 {
-    return scriptReadSource(path, commentChars, commentCount, nullptr, nullptr, fn, context);
+    int ok = scriptReadSource(path, commentChars, commentCount, nullptr, nullptr, fn, context,
+                              SCRIPT_FILE_MAX);
+    if (!ok && scriptRefusal()) fprintf(stderr, "%s\n", scriptRefusal());
+    return ok;
 }
 
 int scriptReadSource(const char *path, const char *commentChars, int commentCount,
-                     ScriptSourceFn next, void *source, ScriptLineFn fn, void *context)
+                     ScriptSourceFn next, void *source, ScriptLineFn fn, void *context,
+                     long maxBytes)
 {
+    refusal.clear();
     if (!path || !fn || (!commentChars && commentCount > 0)) return 0;
     ScriptRun *run = new (std::nothrow) ScriptRun();
     if (!run) return 0;
@@ -165,6 +186,18 @@ int scriptReadSource(const char *path, const char *commentChars, int commentCoun
         return 0;
     }
     run->path = path;
+    run->printable = platformPrintable(path);
+    // The size of the file opened, before a line of it is read.
+    long bytes = fileHandleSize(run->file);
+    if (bytes < 0 || bytes > maxBytes) {
+        refusal = run->printable + (bytes < 0 ? ": cannot read the file's size"
+                                              : ": file larger than " + std::to_string(maxBytes) +
+                                                    " bytes (" + std::to_string(bytes) + " bytes), not read");
+        fileClose(run->file);
+        delete run;
+        current = nullptr;
+        return 0;
+    }
     run->lineNumber = 0;
     run->maxLineLength = SCRIPT_LINE_MAX;
     run->tokenCount = 0;

@@ -290,10 +290,13 @@ TEST_F(HardeningModel, PathsAroundTheBufferSize)
         EXPECT_LT(strlen(joined), (size_t)MODEL_PATH_MAX) << length;
     }
     modelFree(m);
-    // A model whose picture lies beyond the path buffer fails like a missing one.
+    // An image line longer than a line may be is refused whole; the model
+    // loads without the picture.
     std::string longName(1100, 'i');
     m = load(std::string(kQuad) + "image 1 " + longName + ".tga smooth x y\n");
-    EXPECT_EQ(nullptr, m);
+    ASSERT_NE(nullptr, m);
+    EXPECT_EQ(0, modelImageCount(m, "body"));
+    modelFree(m);
     m = load(std::string(kQuad) + "child " + std::string(120, 'c') + std::string(" 0 0 0 1 1 1 0 0 0\n"));
     ASSERT_NE(nullptr, m);
     modelFree(m);
@@ -309,7 +312,9 @@ TEST_F(HardeningModel, LineEndsAndNulBytes)
         {"NUL at the start of a line", std::string("points\n\0 2 0 0\n1 0 0 0\n", 22), 1},
         {"only NUL bytes", std::string(64, '\0'), 0},
         {"tabs and blanks", "points\n\t1\t0 0\t0 \t\n", 1},
-        {"1023-byte pieces of one long line", "points\n" + std::string(1023, ' ') + "1 0 0 0\n", 1},
+        {"a line over 1023 bytes is refused whole, its tail is no point",
+         "points\n" + std::string(1023, ' ') + "1 0 0 0\n", 0},
+        {"1023 bytes and a CR LF are one line", "points\n1 0 0 0" + std::string(1016, ' ') + "\r\n", 1},
     };
     for (const auto &c : cases) {
         Model *m = load(c.text);

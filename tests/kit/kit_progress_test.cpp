@@ -1,10 +1,17 @@
 // Saved progress: the tree order, the byte layout with its checksum, and
 // every reason a file is refused.
 #include "tests/kit/kit_test_util.h"
+#include "script/script.h"
 #include "tests/support/temp_dir.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <string>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -155,6 +162,118 @@ TEST_F(KitProgress, SaveAndLoadThroughAFile)
     difficulty = 2;
     EXPECT_EQ(kitLoadProgress(&kit, path.c_str(), &difficulty), 0);
     EXPECT_EQ(difficulty, 2);
+}
+
+// The saved file's mode: a new one is 0644 under the umask; one replacing a
+// link or a file with dangerous bits never takes those bits.
+TEST_F(KitProgress, SavedFileNeverTakesSetuidOrWorldWritableBits)
+{
+    readThreeRecords();
+    KitTempDir temp;
+    const std::string dir = temp.path;
+    std::string path = dir + "/saved_state.dat", outside = dir + "/outside";
+    mode_t mask = umask(022);
+    auto modeOf = [](const std::string &p) {
+        struct stat st;
+        return lstat(p.c_str(), &st) == 0 ? (int)(st.st_mode & 07777) : -1;
+    };
+    struct Case {
+        const char *what;
+        bool link;     // saved_state.dat is a link to outside
+        int oldMode;   // mode of the file in the way (outside for a link)
+        int expected;
+    } cases[] = {
+        {"no file yet", false, -1, 0644},
+        {"a link to a setuid world-writable file", true, 04777, 0644},
+        {"a setuid world-writable file", false, 04777, 0775},
+        {"a setgid sticky file", false, 03640, 0640},
+        {"a plain private file", false, 0600, 0600},
+    };
+    for (const Case &c : cases) {
+        unlink(path.c_str());
+        unlink(outside.c_str());
+        if (c.oldMode >= 0) {
+            std::string file = c.link ? outside : path;
+            ASSERT_TRUE(testWriteFile(file, "old"));
+            ASSERT_EQ(0, chmod(file.c_str(), (mode_t)c.oldMode));
+            if (c.link) ASSERT_EQ(0, symlink(outside.c_str(), path.c_str()));
+        }
+        ASSERT_EQ(1, kitSaveProgress(&kit, 1, path.c_str())) << c.what;
+        EXPECT_EQ(c.expected, modeOf(path)) << c.what;
+        if (c.link) {
+            EXPECT_EQ("old", testReadFile(outside)) << c.what; // the link is replaced, not followed
+            EXPECT_EQ(04777, modeOf(outside)) << c.what;
+        }
+    }
+    umask(mask);
+}
+
+// A save that fails says so, once, with the path and the reason.
+TEST_F(KitProgress, FailedSaveSaysWhyOnStandardError)
+{
+    readThreeRecords();
+    KitTempDir temp;
+    const std::string dir = temp.path;
+    struct Case {
+        const char *what;
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {"no folder", dir + "/none/saved_state.dat", "cannot create a temporary file: No such file or directory"},
+        {"a folder in the way", dir + "/saved_state.dat", "cannot rename: Is a directory"},
+        {"control bytes in the name are shown as '?'", dir + "/none\x1b]0;x\x07/s.dat",
+         "cannot create a temporary file: No such file or directory"},
+    };
+    ASSERT_EQ(0, mkdir((dir + "/saved_state.dat").c_str(), 0755));
+    for (const Case &c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(0, kitSaveProgress(&kit, 1, c.path.c_str())) << c.what;
+        std::string err = testing::internal::GetCapturedStderr();
+        std::string shown = c.path;
+        for (char &ch : shown)
+            if ((unsigned char)ch < 0x20) ch = '?';
+        EXPECT_EQ("Progress not saved: " + shown + ": " + c.reason + "\n", err) << c.what;
+    }
+}
+
+// Under a file-size limit the save is not killed by the limit's signal: it
+// fails like a full disk, says so, and leaves the old file and no temporary.
+TEST_F(KitProgress, FileSizeLimitFailsTheSaveWithAMessage)
+{
+    readThreeRecords();
+    KitTempDir temp;
+    const std::string dir = temp.path;
+    std::string path = dir + "/saved_state.dat";
+    ASSERT_TRUE(testWriteFile(path, "old"));
+    int pipeFd[2];
+    ASSERT_EQ(0, pipe(pipeFd));
+    pid_t child = fork();
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_DFL);
+        dup2(pipeFd[1], 2);
+        close(pipeFd[0]);
+        struct rlimit limit = {2, 2};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(kitSaveProgress(&kit, 1, path.c_str()) == 0 ? 7 : 0);
+    }
+    close(pipeFd[1]);
+    std::string err;
+    char buffer[256];
+    ssize_t n;
+    while ((n = ::read(pipeFd[0], buffer, sizeof buffer)) > 0) err.append(buffer, (size_t)n);
+    close(pipeFd[0]);
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(7, WEXITSTATUS(status));
+    EXPECT_EQ("Progress not saved: " + path + ": cannot write: File too large\n", err);
+    EXPECT_EQ("old", testReadFile(path));
+    char **names = fileListDir(dir.c_str());
+    int entries = 0;
+    for (char **n = names; n && *n; n++)
+        if (std::string(*n) != "." && std::string(*n) != "..") entries++;
+    fileFreeList(names);
+    EXPECT_EQ(1, entries) << "a temporary was left";
 }
 
 } // namespace

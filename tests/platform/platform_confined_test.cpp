@@ -168,19 +168,14 @@ TEST(PlatformWriteInFolder, FileSizeLimitLeavesTheOldPictureWhole)
     EXPECT_EQ("cannot write: File too large", why);
     EXPECT_EQ(old, testReadFile(target));
     EXPECT_EQ(0, tempsIn(t.kit));
-    // The limit's signal kills the writer mid-write: the old bytes all the same,
-    // and the one temporary it left is named "<name>.tmpXXXXXX" beside it.
+    // A writer that left the limit's signal at its default is not killed
+    // mid-write either: the writer ignores the signal itself, so the same
+    // failure is reported and no temporary is left.
     why.clear();
-    EXPECT_EQ(128 + SIGXFSZ, limitedWrite(t.kit, 50000, false, &why));
+    EXPECT_EQ(1, limitedWrite(t.kit, 50000, false, &why));
+    EXPECT_EQ("cannot write: File too large", why);
     EXPECT_EQ(old, testReadFile(target));
-    ASSERT_EQ(1, tempsIn(t.kit));
-    for (auto &e : std::filesystem::directory_iterator(t.kit)) {
-        std::string name = e.path().filename().string();
-        if (name == "hull.tga") continue;
-        EXPECT_EQ(18u, name.size()) << name;
-        EXPECT_EQ(0u, name.find("hull.tga.tmp")) << name;
-        std::filesystem::remove(e.path());
-    }
+    EXPECT_EQ(0, tempsIn(t.kit));
     // Within the limit the same child succeeds.
     why.clear();
     EXPECT_EQ(0, limitedWrite(t.kit, 900, true, &why));

@@ -81,14 +81,23 @@ TEST(LineScript, LimitsOnTokensLinesAndTokenLength)
     EXPECT_EQ(std::string(255, 'k'), longToken[0]);
     EXPECT_EQ("next", longToken[1]);
 
-    // A physical line over 1023 bytes arrives as pieces, each a line.
+    // A physical line over 1023 bytes is refused whole: none of it reaches
+    // the callback, and the next line keeps its own number.
     std::string longLine;
     while (longLine.size() < 1500) longLine += "abcd ";
-    std::vector<Line> lines = readText(longLine + "\nafter\n");
-    ASSERT_EQ(3u, lines.size());
-    EXPECT_EQ(1, lines[0].number);
+    testing::internal::CaptureStderr();
+    std::vector<Line> lines = readText("# a comment hiding a record behind it " + longLine +
+                                       "\nafter\n" + longLine + "\r\n");
+    EXPECT_EQ("mem/script.txt:1: line longer than 1023 bytes, refused\n"
+              "mem/script.txt:3: line longer than 1023 bytes, refused\n",
+              testing::internal::GetCapturedStderr());
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_EQ(2, lines[0].number);
+    // Exactly 1023 bytes of text, with CR LF or at the very end, is a line.
+    lines = readText(std::string(1023, 'x') + "\r\n" + std::string(1023, 'y'));
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_EQ(std::string(255, 'x'), lines[0].tokens[0]);
     EXPECT_EQ(2, lines[1].number);
-    EXPECT_EQ(3, lines[2].number);
 }
 
 namespace {
