@@ -3,6 +3,7 @@
 // placement, and the frame end with the widget overlay and the pause.
 #include "app/app_local.h"
 #include "glui/glui_widget.h"
+#include "platform/platform_util.h"
 #include <GL/gl.h>
 
 // The current mode's button lit, the other two dimmed.
@@ -92,4 +93,5 @@ void appDisplay()
     }
     // A screenshot run ends the frame itself.
     if (!appScreenshotFrame()) renderEndFrame();
+    platformFrameDone();
 }

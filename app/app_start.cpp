@@ -3,6 +3,7 @@
 // event loop.
 #include "app/app_local.h"
 #include "glui/glui_window.h"
+#include "platform/platform_util.h"
 #include "script/script.h"
 #include <climits>
 #include <cstdio>
@@ -24,6 +25,9 @@ void appStart(int argc, char **argv)
     appResetState(&gApp);
     fileInit();
     appScanCommandLine(&gApp, argc, argv);
+    // The program's clock reads VELMORA_TEST_CLOCK now, so a bad value is
+    // told at start.
+    platformTestClockStep();
     if (gApp.mobileLayout) {
         printf("iOS mode enabled\n");
         gApp.splashPanel = nullptr;

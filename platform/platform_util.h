@@ -3,8 +3,26 @@
 #pragma once
 #include <string>
 
-// Milliseconds (monotonic, from process start plus 1000) as a float.
+// The program's clock in milliseconds: the one time every animation of the
+// program reads (widget motion, actions, the event handler's step). On the
+// wall clock it is monotonic, from process start plus 1000. With the
+// environment variable VELMORA_TEST_CLOCK=N (N whole milliseconds, 1 to
+// 1000, read at the first call) it is a test clock: it starts at 1000 and
+// moves on by exactly N at each platformFrameDone, whatever the wall time,
+// so a run shows the same frames on a fast machine and a busy one.
 float platformTime();
+// Ends one frame on the program's clock: the test clock moves on by its
+// step; on the wall clock nothing happens. With VELMORA_TEST_CLOCK_FILE=PATH
+// as well, the test clock's new time (whole milliseconds, decimal) is then
+// written over PATH, so a driver outside can tell how far the program is.
+void platformFrameDone();
+// The test clock's step in milliseconds, 0 when the program's clock is the
+// wall clock. While it is set, frames are drawn as fast as possible: a frame
+// never pauses for the wall clock.
+int platformTestClockStep();
+// Sets the test clock's step (0: the wall clock) and restarts it at 1000,
+// in place of the environment variable.
+void platformSetTestClock(int stepMs);
 // A float from low to high, ends included; 0 with a message when low > high.
 float platformRandom(float low, float high);
 // Next raw value 0..32767 of the shared generator (starts at state 1).

@@ -3,6 +3,7 @@
 #include "render/render_local.h"
 #include "glui/glui_window.h"
 #include "platform/platform.h"
+#include "platform/platform_util.h"
 #include "script/script.h"
 #include <cstdio>
 #include <cstring>
@@ -139,7 +140,8 @@ void renderEndFrame()
 {
     renderFinishFrame();
     gluiSwapBuffers();
-    platformSleepMs(30);
+    // Under the test clock frames follow each other as fast as they draw.
+    if (!platformTestClockStep()) platformSleepMs(30);
 }
 
 // ---- [SECTION] window hooks ----------------------------------------------------

@@ -226,6 +226,9 @@ Progress e2eReadProgress(const std::string &path)
 bool Velmora::start(const std::string &folder, const std::vector<std::string> &args)
 {
     dir = folder;
+    if (!clockFile.empty()) unlink(clockFile.c_str());
+    clockFile = testClockMs > 0 ? folder + ".clock" : "";
+    if (!clockFile.empty()) unlink(clockFile.c_str());
     pid = fork();
     if (pid == 0) {
         if (chdir(folder.c_str()) != 0) _exit(126);
@@ -234,6 +237,13 @@ bool Velmora::start(const std::string &folder, const std::vector<std::string> &a
         dup2(out, 1);
         dup2(err, 2);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (testClockMs > 0) {
+            setenv("VELMORA_TEST_CLOCK", std::to_string(testClockMs).c_str(), 1);
+            setenv("VELMORA_TEST_CLOCK_FILE", clockFile.c_str(), 1);
+        } else {
+            unsetenv("VELMORA_TEST_CLOCK");
+            unsetenv("VELMORA_TEST_CLOCK_FILE");
+        }
         std::vector<char *> argv;
         argv.push_back(const_cast<char *>(VELMORA_BIN));
         for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
@@ -353,17 +363,53 @@ static bool sameAbove(const Picture &a, const Picture &b, int bottom)
     return memcmp(a.rgb.data(), b.rgb.data(), n) == 0;
 }
 
+double Velmora::programTime() const
+{
+    if (clockFile.empty()) return -1.0;
+    FILE *in = fopen(clockFile.c_str(), "r");
+    if (!in) return -1.0;
+    double t = -1.0;
+    if (fscanf(in, "%lf", &t) != 1) t = -1.0;
+    fclose(in);
+    return t;
+}
+
+bool Velmora::waitProgramTime(double ms, int wallMs)
+{
+    return e2eWaitFor([&] { return programTime() >= ms; }, wallMs, 5);
+}
+
+bool Velmora::runProgramMs(double ms, int wallMs)
+{
+    if (testClockMs <= 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds((int)ms));
+        return true;
+    }
+    double now = programTime();
+    if (now < 0) now = 0;
+    return waitProgramTime(now + ms, wallMs);
+}
+
 Picture Velmora::captureStable(int ms, bool wholeWindow)
 {
     const int bottom = wholeWindow ? 1 << 20 : 625;
     Picture last = capture(), now;
     int alike = 0;
-    e2eWaitFor([&] {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    // Apart by several frames even on a slow machine: 150 ms of the
+    // program's own time under the test clock.
+    while (std::chrono::steady_clock::now() < until && alike < 3) {
+        int left = (int)std::chrono::duration_cast<std::chrono::milliseconds>(
+                       until - std::chrono::steady_clock::now()).count();
+        if (testClockMs > 0) {
+            if (!runProgramMs(150, std::max(left, 1))) break;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(150, std::max(left, 0))));
+        }
         now = capture();
         alike = sameAbove(now, last, bottom) ? alike + 1 : 0;
         last = now;
-        return alike >= 3;
-    }, ms, 150); // apart by several frames even on a slow machine
+    }
     return last;
 }
 
@@ -374,6 +420,7 @@ Velmora::~Velmora()
         ::kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
     }
+    if (!clockFile.empty()) unlink(clockFile.c_str());
 }
 
 // ---- [SECTION] golden pictures --------------------------------------------------------------

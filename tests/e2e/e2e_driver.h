@@ -75,6 +75,12 @@ struct Velmora {
     int exitCode = -1;
     int lastX = 0, lastY = 0; // pointer while a button is held
     void *display = nullptr;  // the X connection captures read through, opened at the first capture
+    // VELMORA_TEST_CLOCK for the program started next: each frame moves its
+    // clock on by exactly this many ms and frames never pause; 0 runs it on
+    // the wall clock. With the test clock the program also tells its time
+    // through clockFile (beside the run folder), read by programTime.
+    int testClockMs = 0;
+    std::string clockFile;
     Velmora() = default;
     Velmora(const Velmora &) = delete;
     Velmora &operator=(const Velmora &) = delete;
@@ -88,6 +94,15 @@ struct Velmora {
     bool running();
     std::string out() const;
     std::string err() const;
+    // The program's clock (ms) after its last frame, read from clockFile;
+    // -1 on the wall clock or before the first frame.
+    double programTime() const;
+    // Waits (at most wallMs of wall time) until the program's clock has
+    // reached ms; true when it has.
+    bool waitProgramTime(double ms, int wallMs = 30000);
+    // Waits until the program's clock has moved on by ms from now (on the
+    // wall clock: sleeps ms); false when it did not within wallMs.
+    bool runProgramMs(double ms, int wallMs = 30000);
     // Input in window coordinates.
     void click(int x, int y);
     // Clicks and waits (at most ms) until done() holds for a capture. A
@@ -105,7 +120,8 @@ struct Velmora {
     void release();
     // A capture of the window; an empty picture when it failed.
     Picture capture();
-    // Captures until four in a row, 150 ms apart, are alike above the bar
+    // Captures until four in a row, 150 ms apart (on the program's clock
+    // under the test clock, so a slow machine's frames count), are alike above the bar
     // (the group's models loaded, so its bar is built and takes clicks,
     // while its icons may still fly in), or in the whole window; at most
     // ms. The last capture. Four, not two: the frame that builds a bar

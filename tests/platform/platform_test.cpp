@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
 
 TEST(Clock, CountsFromProcessStartPlusOffsetAndSleepsMonotonic)
 {
@@ -15,6 +17,89 @@ TEST(Clock, CountsFromProcessStartPlusOffsetAndSleepsMonotonic)
     float t1 = platformTime();
     EXPECT_GE(t1 - t0, 29.0f);
     EXPECT_LT(t1 - t0, 1000.0f);
+}
+
+// In a child process (the variable is read once per process): the step the
+// variable gives, and a clock that moves by exactly that step per frame and
+// not at all with the wall; with no step, the wall clock. 0 when all held.
+static int testClockChild(const char *value, int expected)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (value) setenv("VELMORA_TEST_CLOCK", value, 1);
+        else unsetenv("VELMORA_TEST_CLOCK");
+        if (!freopen("/dev/null", "w", stderr)) _exit(9);
+        if (platformTestClockStep() != expected) _exit(1);
+        float t0 = platformTime();
+        platformSleepMs(20);
+        float t1 = platformTime();
+        platformFrameDone();
+        platformFrameDone();
+        float t2 = platformTime();
+        if (expected) {
+            if (t0 != 1000.0f || t1 != t0 || t2 != t0 + 2.0f * (float)expected) _exit(2);
+        } else if (t1 - t0 < 19.0f || t2 < t1) {
+            _exit(3);
+        }
+        _exit(0);
+    }
+    int status = -1;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+TEST(Clock, TestClockStepsExactlyPerFrameAndRefusesBadValues)
+{
+    struct Row {
+        const char *value;
+        int step;
+    };
+    const Row rows[] = {
+        {"30", 30}, {"1", 1}, {"1000", 1000}, {nullptr, 0}, {"", 0},
+        {"0", 0},   {"-30", 0}, {"1001", 0},  {"30ms", 0}, {"2.5", 0},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(testClockChild(row.value, row.step), 0) << (row.value ? row.value : "(unset)");
+}
+
+TEST(Clock, TestClockFileTellsTheTimeAfterEachFrame)
+{
+    char path[] = "/tmp/velmora_clock_XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    pid_t pid = fork();
+    if (pid == 0) {
+        setenv("VELMORA_TEST_CLOCK", "25", 1);
+        setenv("VELMORA_TEST_CLOCK_FILE", path, 1);
+        for (int i = 0; i < 3; i++) platformFrameDone();
+        _exit(0);
+    }
+    int status = -1;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    FILE *in = fopen(path, "r");
+    ASSERT_NE(in, nullptr);
+    char text[32] = "";
+    EXPECT_NE(fgets(text, sizeof text, in), nullptr);
+    fclose(in);
+    unlink(path);
+    EXPECT_STREQ(text, "1075\n");
+}
+
+TEST(Clock, SetTestClockRestartsAndWallClockReturns)
+{
+    platformSetTestClock(16);
+    EXPECT_EQ(platformTestClockStep(), 16);
+    EXPECT_EQ(platformTime(), 1000.0f);
+    for (int i = 0; i < 5; i++) platformFrameDone();
+    EXPECT_EQ(platformTime(), 1080.0f);
+    platformSetTestClock(0);
+    EXPECT_EQ(platformTestClockStep(), 0);
+    float t0 = platformTime();
+    platformFrameDone();
+    platformSleepMs(20);
+    EXPECT_GE(platformTime() - t0, 19.0f);
 }
 
 TEST(Random, SharedSourceSequenceAndRange)
