@@ -93,10 +93,7 @@ TEST_F(E2e, PaintCopiesThePictureShowsItAndKeepsIt)
 TEST_F(E2e, EveryActionRunsForwardAndBack)
 {
     ASSERT_TRUE(testWriteFile(kit.kitFile("saved_state.dat"), finishedProgress()));
-    // On the test clock every frame of a motion is drawn, however busy the
-    // machine: the claw's half-second wave is fifty frames.
     Velmora v;
-    v.testClockMs = 10;
     launch(v);
     ASSERT_TRUE(passSplash(v));
     v.captureStable();
