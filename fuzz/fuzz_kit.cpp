@@ -7,6 +7,7 @@
 #include "kit/kit.h"
 #include "script/script.h"
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -31,6 +32,11 @@ std::vector<KitPart *> walkTree(KitState *kit)
         FUZZ_CHECK(groupFull(p) == (p->count == 0 || countMembers(p) == p->count));
         std::vector<KitPart *> members;
         for (KitPart *m = p->first; m; m = m->next) members.push_back(m);
+        // The kept counts and links agree with the walk, and the limits hold.
+        FUZZ_CHECK((int)members.size() == countMembers(p));
+        FUZZ_CHECK(members.empty() ? !p->last : p->last == members.back());
+        FUZZ_CHECK(countMembers(p) <= KIT_MEMBERS_MAX && p->level < KIT_LEVELS_MAX);
+        for (KitPart *m : members) FUZZ_CHECK(m->group == p && m->level == p->level + 1);
         for (size_t i = members.size(); i-- > 0;) open.push_back(members[i]);
     }
     return seen;
@@ -43,6 +49,8 @@ void checkActions(KitState *kit)
     for (int i = 0; i < count; i++)
         for (KitMove *m = kit->actions[i]; m; m = m->next) {
             FUZZ_CHECK(m->kind >= KIT_XYZ && m->kind <= KIT_MOVE);
+            for (float a : m->amounts) FUZZ_CHECK(std::isfinite(a) && std::fabs(a) <= KIT_AMOUNT_LIMIT);
+            FUZZ_CHECK(std::isfinite(m->forwardDelay) && std::isfinite(m->backDelay));
             checkText(m->target, sizeof m->target);
         }
 }

@@ -14,7 +14,10 @@ enum {
     KIT_NAME_MAX = 64,    // display name field (63 characters and a zero)
     KIT_FILE_MAX = 256,   // file names, parents and targets: a whole script token
     KIT_ACTION_MAX = 16,  // slots of the action table
-    KIT_AMOUNT_MAX = 8    // numbers of one move line
+    KIT_AMOUNT_MAX = 8,   // numbers of one move line
+    // Largest magnitude of an action amount or delay; pivot and axis point
+    // numbers are whole numbers from 0 to this. A line outside is refused.
+    KIT_AMOUNT_LIMIT = 1000000
 };
 
 // One record of the kit tree: a single part, or a group of sub-parts.
@@ -30,7 +33,17 @@ struct KitPart {
     KitPart *first;             // first direct sub-part
     KitPart *next;              // next record with the same parent
     KitPart *made;              // the record made before this one (kitFree)
+    // Kept by kitAddMember, so adding a member and asking whether a group is
+    // full take the same short time in a group of any size.
+    KitPart *last;              // last direct sub-part
+    KitPart *group;             // the group this record was linked into, or null
+    int32_t members;            // direct sub-parts linked
+    int32_t level;              // 0 for the root, 1 for its members, ...
 };
+
+// Limits of a kit tree, far above any real kit; a record past one is refused
+// with a message naming the file and line.
+enum { KIT_RECORDS_MAX = 65536, KIT_MEMBERS_MAX = 1024, KIT_LEVELS_MAX = 64 };
 
 // Kinds of move lines.
 enum { KIT_XYZ = 1, KIT_TXYZ = 2, KIT_AXIS = 3, KIT_ALSO = 4, KIT_NOREVERSE = 5, KIT_MOVE = 6 };
@@ -65,6 +78,8 @@ struct KitState {
     KitPart *made;                        // newest record, linked by made
     int32_t madeCount;                    // records made, linked or not
     KitIndex *index;                      // linked records by file name (kit_tree.cpp)
+    int32_t refused;                      // lines refused past a limit (one message each kind)
+    int32_t limitsSaid;                   // bit per kind of refusal already reported
 };
 
 // Start values of the kit state: empty tree and table, current parent
@@ -74,6 +89,9 @@ void kitInit(KitState *kit);
 void kitFree(KitState *kit);
 // Records a record just linked into the tree (the root included) for findPart.
 void kitIndexLinked(KitState *kit, KitPart *part);
+// Appends part as the last direct member of group, keeping the group's
+// member count and last member and the part's group and level.
+void kitAddMember(KitPart *group, KitPart *part);
 
 // LineScript callbacks for database.tcl, custom.tcl and actions.tcl; the
 // context is the KitState. Lines of no known shape are ignored.
@@ -86,7 +104,8 @@ void kitReadActions(void *context);
 KitPart *findPart(KitState *kit, const char *file);
 // 1 when the part is single (count 0) or has exactly count direct members.
 int groupFull(const KitPart *part);
-// Number of direct members; of direct members not in place. 0 for null.
+// Number of direct members (kept, no walk); of direct members not in place
+// (a walk over at most KIT_MEMBERS_MAX members). 0 for null.
 int countMembers(const KitPart *part);
 int countUnplaced(const KitPart *part);
 // Scales each move's delays by 1 / the largest of |amount 0..2| (when above

@@ -4,6 +4,7 @@
 #include "platform/platform_util.h"
 #include "script/script.h"
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -35,6 +36,28 @@ static const KitMoveShape *kitMoveShape()
 static int kitIsActionHeader()
 {
     return scriptTokenCount() == 4 && scriptTokenIs("{", 0) && scriptTokenInt(3) > 0;
+}
+
+// 1 when every number of the line from token first on (count of them) is
+// finite and within +-KIT_AMOUNT_LIMIT, and the point indexes (tokens from
+// pointFirst on, to the end of the numbers) are small whole numbers; else
+// 0 after a message naming the file and line.
+static int kitNumbersAllowed(int first, int count, int pointFirst)
+{
+    for (int i = 0; i < count; i++) {
+        float v = scriptTokenFloat(first + i);
+        const char *why = nullptr;
+        if (!std::isfinite(v) || std::fabs(v) > KIT_AMOUNT_LIMIT) why = "is not a finite number within 1000000";
+        else if (pointFirst >= 0 && first + i >= pointFirst && (v < 0 || v != std::floor(v)))
+            why = "is not a whole point number from 0 to 1000000";
+        if (why) {
+            fprintf(stderr, "%s:%d: number %d (\"%s\") %s; the line is refused\n",
+                    platformPrintable(scriptFileName()).c_str(), scriptLineNumber(), i + 1,
+                    platformPrintable(scriptTokenText(first + i)).c_str(), why);
+            return 0;
+        }
+    }
+    return 1;
 }
 
 static KitMove *kitNewMove(KitState *kit, const KitMoveShape *shape)
@@ -82,10 +105,14 @@ void kitReadActions(void *context)
     }
     const KitMoveShape *shape = kitMoveShape();
     if (shape) {
-        kitAddMove(kit, shape);
+        // txyz and axis name their pivot (and axis) point by number.
+        int points = shape->kind == KIT_TXYZ || shape->kind == KIT_AXIS ? 3 + 6 : -1;
+        if (kitNumbersAllowed(3, shape->numbers, points)) kitAddMove(kit, shape);
     } else if (scriptTokenIs("delay", 1) && scriptTokenCount() == 7) {
-        for (int i = 0; i < 4; i++) kit->pendingDelays[i] = scriptTokenFloat(2 + i);
-        return;
+        if (kitNumbersAllowed(2, 4, -1)) {
+            for (int i = 0; i < 4; i++) kit->pendingDelays[i] = scriptTokenFloat(2 + i);
+            return;
+        }
     }
     // A delay applies to the one line after it.
     for (float &d : kit->pendingDelays) d = 0.0f;

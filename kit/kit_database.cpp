@@ -2,6 +2,7 @@
 #include "kit/kit.h"
 #include "platform/platform_util.h"
 #include "script/script.h"
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -66,21 +67,59 @@ static KitPart *kitNewPart(KitState *kit, const char *name, const char *file, in
     return part;
 }
 
-static void kitAppendMember(KitState *kit, KitPart *group, KitPart *part)
+// Kinds of refusal, each reported once per kit with its file and line.
+enum { REFUSE_RECORDS = 1, REFUSE_MEMBERS = 2, REFUSE_LEVELS = 4, REFUSE_NAME = 8, REFUSE_COUNT = 16 };
+
+static void kitRefuse(KitState *kit, int kind, const char *reason)
 {
-    KitPart **end = &group->first;
-    while (*end) end = &(*end)->next;
-    *end = part;
-    kitIndexLinked(kit, part);
+    kit->refused++;
+    if (kit->limitsSaid & kind) return; // one message per kind: a huge kit cannot flood the console
+    kit->limitsSaid |= kind;
+    fprintf(stderr, "%s:%d: %s; the record is refused\n", platformPrintable(scriptFileName()).c_str(),
+            scriptLineNumber(), reason);
+}
+
+// 1 when a record with this name and count may join group (null: the root,
+// or a record that stays unlinked); else 0 after the refusal's message.
+static int kitWithinLimits(KitState *kit, KitPart *group, int count, const char *name)
+{
+    char reason[160];
+    if (kit->madeCount >= KIT_RECORDS_MAX) {
+        snprintf(reason, sizeof reason, "more than %d records in the kit", KIT_RECORDS_MAX);
+        kitRefuse(kit, REFUSE_RECORDS, reason);
+        return 0;
+    }
+    if (strlen(name) >= KIT_NAME_MAX) {
+        snprintf(reason, sizeof reason, "display name longer than %d bytes", KIT_NAME_MAX - 1);
+        kitRefuse(kit, REFUSE_NAME, reason);
+        return 0;
+    }
+    if (count > KIT_MEMBERS_MAX) {
+        snprintf(reason, sizeof reason, "a group of %d members (at most %d)", count, KIT_MEMBERS_MAX);
+        kitRefuse(kit, REFUSE_COUNT, reason);
+        return 0;
+    }
+    if (group && group->members >= KIT_MEMBERS_MAX) {
+        snprintf(reason, sizeof reason, "more than %d members in group \"%s\"", KIT_MEMBERS_MAX,
+                 platformPrintable(group->file).c_str());
+        kitRefuse(kit, REFUSE_MEMBERS, reason);
+        return 0;
+    }
+    if (group && group->level + 1 >= KIT_LEVELS_MAX) {
+        snprintf(reason, sizeof reason, "more than %d levels of groups", KIT_LEVELS_MAX);
+        kitRefuse(kit, REFUSE_LEVELS, reason);
+        return 0;
+    }
+    return 1;
 }
 
 // Links a new record into the group named by the current parent and climbs
 // back up while groups are full.
-static void kitLinkPart(KitState *kit, KitPart *part)
+static void kitLinkPart(KitState *kit, KitPart *group, KitPart *part)
 {
-    KitPart *group = findPart(kit, kit->currentParent);
     if (!group) return; // the record stays unlinked
-    kitAppendMember(kit, group, part);
+    kitAddMember(group, part);
+    kitIndexLinked(kit, part);
     // A new group becomes the current parent right after (kitReadDatabase),
     // which would overwrite whatever the climb chose: skip the climb.
     if (part->count > 0) return;
@@ -109,14 +148,22 @@ void kitReadDatabase(void *context)
     const char *file = scriptTokenText(fileToken);
     if (!file) return;      // no file name: nothing to load or find
     int count = scriptTokenInt(fileToken + 1 + DATABASE_UNUSED_NUMBERS);
+    if (scriptTokenLength(fileToken) >= KIT_FILE_MAX) {
+        char reason[96];
+        snprintf(reason, sizeof reason, "file name longer than %d bytes", KIT_FILE_MAX - 1);
+        kitRefuse(kit, REFUSE_NAME, reason);
+        return;
+    }
 
+    KitPart *group = kit->root ? findPart(kit, kit->currentParent) : nullptr;
+    if (!kitWithinLimits(kit, group, count, name)) return;
     KitPart *part = kitNewPart(kit, name, file, count);
     if (!part) return;
     if (!kit->root) {
         kit->root = part;
         kitIndexLinked(kit, part);
     }
-    else kitLinkPart(kit, part);
+    else kitLinkPart(kit, group, part);
     if (part->count > 0) platformCopyStringN(part->file, kit->currentParent, KIT_FILE_MAX);
 }
 

@@ -83,6 +83,17 @@ static int playAdvance(KitMove *m, float now, int noreverse)
     return 1;
 }
 
+// A value truncated toward zero as an int without undefined behaviour:
+// the reader keeps amounts within +-KIT_AMOUNT_LIMIT, and anything else (not
+// a number, a progress gone wrong) is held to that range.
+static int playWhole(float value)
+{
+    if (!(value == value)) return 0;
+    if (value > (float)KIT_AMOUNT_LIMIT) return KIT_AMOUNT_LIMIT;
+    if (value < -(float)KIT_AMOUNT_LIMIT) return -KIT_AMOUNT_LIMIT;
+    return (int)value;
+}
+
 // Sets the selection's rotation (whole degrees) or translation.
 static void playApply(Renderer *r, int kind, const float amounts[3])
 {
@@ -91,7 +102,7 @@ static void playApply(Renderer *r, int kind, const float amounts[3])
         return;
     }
     char text[3][16];
-    for (int i = 0; i < 3; i++) snprintf(text[i], sizeof text[i], "%d", (int)amounts[i]);
+    for (int i = 0; i < 3; i++) snprintf(text[i], sizeof text[i], "%d", playWhole(amounts[i]));
     renderTurnSelected(r, text[0], text[1], text[2], 0);
 }
 
@@ -101,10 +112,10 @@ static void playApplyOwn(Renderer *r, const KitMove *m, PlayWalk *walk)
     float amounts[3];
     for (int i = 0; i < 3; i++) amounts[i] = m->amounts[i] * m->progress;
     walk->hasAxisPoint = 0;
-    if (m->kind == KIT_TXYZ || m->kind == KIT_AXIS) renderPivotToPoint(r, (int)m->amounts[6]);
+    if (m->kind == KIT_TXYZ || m->kind == KIT_AXIS) renderPivotToPoint(r, playWhole(m->amounts[6]));
     if (m->kind == KIT_AXIS) {
         float *p = walk->axisPoint;
-        walk->hasAxisPoint = renderAxisToPoint(r, (int)m->amounts[7], &p[0], &p[1], &p[2]);
+        walk->hasAxisPoint = renderAxisToPoint(r, playWhole(m->amounts[7]), &p[0], &p[1], &p[2]);
     }
     playApply(r, m->kind, amounts);
     walk->kind = m->kind;

@@ -80,12 +80,20 @@ KitPart *findPart(KitState *kit, const char *file)
     return nullptr;
 }
 
+void kitAddMember(KitPart *group, KitPart *part)
+{
+    if (!group || !part) return;
+    if (group->last) group->last->next = part;
+    else group->first = part;
+    group->last = part;
+    group->members++;
+    part->group = group;
+    part->level = group->level + 1;
+}
+
 int countMembers(const KitPart *part)
 {
-    int n = 0;
-    if (part)
-        for (const KitPart *m = part->first; m; m = m->next) n++;
-    return n;
+    return part ? part->members : 0;
 }
 
 int countUnplaced(const KitPart *part)
@@ -101,7 +109,7 @@ int groupFull(const KitPart *part)
 {
     if (!part) return 0;
     if (part->count == 0) return 1;
-    return countMembers(part) == part->count;
+    return part->members == part->count;
 }
 
 int kitTreeOrder(KitState *kit, KitPart **out, int max)

@@ -184,6 +184,16 @@ const char *modelLastError();
 void modelReportError(const char *text);
 // Folder + separator + file in a process-wide 1024-byte buffer.
 const char *modelFilePath(Model *model, const char *file);
+// The folder every file named by model data (children, images, cube maps)
+// must lie in: dir for every load from now on; null or "" goes back to the
+// default, the folder of each top-level model loaded. While a root is set,
+// a top-level model outside it is refused too.
+void modelSetRoot(const char *dir);
+// 1 when path, named by model data while reading model, lies inside the
+// kit's root (no absolute name, no ".." and no symbolic link leading out);
+// else 0 after one line on standard error naming the file and line being
+// read and what is not loaded.
+int modelPathAllowed(Model *model, const char *name, const char *path, const char *what);
 // Frees the child Models, every record, the image references and the Model.
 void modelFree(Model *model);
 

@@ -259,7 +259,13 @@ void readerChildLine(ModelReader *reader)
         for (int i = 0; i < 3; i++) scale[i] = scriptTokenFloat(14 + i);
         if (tokens >= 18) joint = scriptTokenText(17);
     }
-    if (!modelAddChild(reader->model, scriptTokenText(1), translation, scale, rotation, joint))
+    // A child outside the kit is refused with its line; the model loads without it.
+    const char *name = scriptTokenText(1);
+    char path[MODEL_PATH_MAX];
+    snprintf(path, sizeof path, "%s.mod", modelFilePath(reader->model, name));
+    if (strlen(name) < MODEL_NAME_MAX && !modelPathAllowed(reader->model, name, path, "child"))
+        return;
+    if (!modelAddChild(reader->model, name, translation, scale, rotation, joint))
         readerFail(nullptr);
 }
 

@@ -172,6 +172,19 @@ static int loadCubeMap(Model *model, ImageMap *map, const char *path)
     return 1;
 }
 
+// 1 when the picture (each face of a cube map) lies inside the kit.
+static int imagePathsAllowed(Model *model, const char *file, int mode)
+{
+    char path[MODEL_PATH_MAX], face[MODEL_PATH_MAX + 16];
+    platformCopyStringN(modelFilePath(model, file), path, sizeof path);
+    if (mode != IMAGE_CUBEMAP) return modelPathAllowed(model, file, path, "image");
+    for (int i = 0; i < 6; i++) {
+        snprintf(face, sizeof face, modelCubeFaceFormats[i], path);
+        if (!modelPathAllowed(model, file, face, "cube map face")) return 0;
+    }
+    return 1;
+}
+
 static void movePendingUvees(LayerImage *image)
 {
     if (!modelState.pendingReady) return;
@@ -192,6 +205,8 @@ int layerSetImage(Model *model, const char *layerName, int set, const char *file
     if (mode < 0 || mode > 9 || set < 1) return 0;
     Layer *layer = modelFindLayer(model, layerName);
     if (!layer) return 0;
+    // A picture outside the kit is refused with its line and changes nothing.
+    if (!imagePathsAllowed(model, file, mode)) return 1;
     // The set, new ones taking the pending uvees.
     LayerImage *image = (LayerImage *)tableFind(&layer->images, set);
     if (!image) {

@@ -4,10 +4,12 @@
 #include "model/model_local.h"
 #include "script/script.h"
 #include "script/script_source.h"
+#include "platform/platform.h"
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 ModelState modelState;
 
@@ -63,7 +65,9 @@ void modelReportError(const char *text)
     if (file) snprintf(buffer, sizeof buffer, "%s (file: %s, line: %d)", text, file, line);
     else if (line != 0) snprintf(buffer, sizeof buffer, "%s (line: %d)", text, line);
     else snprintf(buffer, sizeof buffer, "%s", text);
-    modelState.lastError = strdup(buffer);
+    // Names in the message come from kit files: shown without control bytes
+    // wherever the message is printed.
+    modelState.lastError = strdup(platformPrintable(buffer).c_str());
 }
 
 // ---- [SECTION] names, folders and paths -----------------------------------------
@@ -124,6 +128,31 @@ const char *modelFilePath(Model *model, const char *file)
     if (slash) buffer[folder] = '/';
     memcpy(buffer + folder + slash, file, name + 1);
     return buffer;
+}
+
+static std::string modelRoot; // set by modelSetRoot; empty: each top-level model's folder
+
+void modelSetRoot(const char *dir) { modelRoot = dir ? dir : ""; }
+
+static const char *modelRootOf(Model *model)
+{
+    if (!modelRoot.empty()) return modelRoot.c_str();
+    Model *top = model;
+    while (top && top->parent) top = top->parent;
+    return top && top->folder[0] ? top->folder : ".";
+}
+
+int modelPathAllowed(Model *model, const char *name, const char *path, const char *what)
+{
+    if (!model || !name || !path) return 0;
+    // A name from the file is relative to the model's folder: an absolute one
+    // is refused even when it happens to point inside.
+    if (!isSeparator(name[0]) && path[0] && platformPathInside(modelRootOf(model), path)) return 1;
+    const char *file = scriptFileName();
+    fprintf(stderr, "%s:%d: %s \"%s\" lies outside the kit folder %s; not loaded\n",
+            platformPrintable(file ? file : model->name).c_str(), scriptLineNumber(), what,
+            platformPrintable(name).c_str(), platformPrintable(modelRootOf(model)).c_str());
+    return 0;
 }
 
 // ---- [SECTION] the line handler -----------------------------------------------------
@@ -249,6 +278,13 @@ Model *modelLoadFile(const char *path, Model *parent, const char *folder)
 Model *modelLoad(const char *path, const char *folder)
 {
     modelReportError(nullptr);
+    if (path && !modelRoot.empty() && !platformPathInside(modelRoot.c_str(), path)) {
+        char message[1200];
+        snprintf(message, sizeof message, "model lies outside the kit folder %s: %s",
+                 platformPrintable(modelRoot.c_str()).c_str(), platformPrintable(path).c_str());
+        modelReportError(message);
+        return nullptr;
+    }
     modelState.childLoads = 0;
     modelState.childBytes = 0;
     modelState.limitError[0] = 0;

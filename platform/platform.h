@@ -54,3 +54,10 @@ int platformPlainName(const char *name);
 // temporary is left.
 int platformWriteInFolder(const char *folder, const char *name, const void *data, size_t size,
                           const char **why);
+
+// ---- confined reads (platform_confined.cpp) ----
+// 1 when path lies inside the folder root: compared as absolute paths with
+// "." and ".." taken out (relative ones from the working folder), and, when
+// path exists, also as real paths, so a symbolic link leading out of root
+// leaves it. An empty root is the working folder. '\' counts as '/'.
+int platformPathInside(const char *root, const char *path);

@@ -7,9 +7,12 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <cstdlib>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 // The temporary is "<name>.tmpXXXXXX", like platformWriteFileAtomic's, so
 // platformRemoveStaleTemps also finds those that a kill left behind.
@@ -137,4 +140,65 @@ int platformWriteInFolder(const char *folder, const char *name, const void *data
     else ok = replaceEntry(dirFd, name, exists ? &old : nullptr, data, size, why);
     close(dirFd);
     return ok;
+}
+
+// ---- [SECTION] confined reads ----------------------------------------------------------
+
+// The path as absolute components, "." and ".." taken out; false when the
+// working folder is needed and cannot be had.
+static bool lexicalParts(const char *path, std::vector<std::string> *parts)
+{
+    std::string text(path);
+    for (char &c : text)
+        if (c == '\\') c = '/';
+    if (text.empty() || text[0] != '/') {
+        char cwd[4096];
+        if (!getcwd(cwd, sizeof cwd)) return false;
+        text = std::string(cwd) + "/" + text;
+    }
+    parts->clear();
+    size_t at = 0;
+    while (at <= text.size()) {
+        size_t end = text.find('/', at);
+        if (end == std::string::npos) end = text.size();
+        std::string part = text.substr(at, end - at);
+        if (part == "..") {
+            if (!parts->empty()) parts->pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts->push_back(part);
+        }
+        at = end + 1;
+    }
+    return true;
+}
+
+static bool partsInside(const std::vector<std::string> &root, const std::vector<std::string> &path)
+{
+    if (path.size() < root.size()) return false;
+    for (size_t i = 0; i < root.size(); i++)
+        if (root[i] != path[i]) return false;
+    return true;
+}
+
+int platformPathInside(const char *root, const char *path)
+{
+    if (!root || !path || !path[0]) return 0;
+    std::vector<std::string> rootParts, pathParts;
+    if (!lexicalParts(root[0] ? root : ".", &rootParts) || !lexicalParts(path, &pathParts)) return 0;
+    if (!partsInside(rootParts, pathParts)) return 0;
+    // On disk the real paths decide: a link inside root may lead anywhere.
+    std::string fixed(path);
+    for (char &c : fixed)
+        if (c == '\\') c = '/';
+    char *realPath = realpath(fixed.c_str(), nullptr);
+    if (!realPath) return 1; // nothing there to be read (or a memory file)
+    char *realRoot = realpath(root[0] ? root : ".", nullptr);
+    int inside = 0;
+    if (realRoot) {
+        std::vector<std::string> a, b;
+        inside = lexicalParts(realRoot, &a) && lexicalParts(realPath, &b) && partsInside(a, b);
+    }
+    free(realRoot);
+    free(realPath);
+    return inside;
 }

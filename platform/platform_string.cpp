@@ -25,6 +25,9 @@ int platformCopyStringN(const char *source, char *dest, int size)
     if (!source) source = "";
     size_t n = strnlen(source, (size_t)size - 1);
     int fits = source[n] == '\0';
+    // A cut never splits a UTF-8 character: it goes back to the character's start.
+    if (!fits)
+        while (n > 0 && ((unsigned char)source[n] & 0xc0) == 0x80) n--;
     memmove(dest, source, n);
     dest[n] = '\0';
     return fits;

@@ -83,6 +83,10 @@ int scriptTokenIsWord(int index);
 int scriptTokenInt(int index);
 float scriptTokenFloat(int index);
 const char *scriptTokenText(int index);
+// Length of the token as written, before a cut to SCRIPT_TOKEN_TEXT - 1
+// bytes (so a reader can refuse a name too long for its field); 0 when the
+// token does not exist.
+int scriptTokenLength(int index);
 int scriptLineNumber();
 const char *scriptFileName();
 void scriptAbort();

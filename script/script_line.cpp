@@ -24,6 +24,7 @@ struct ScriptRun {
     int kinds[SCRIPT_TOKEN_MAX];    // SCRIPT_INT, SCRIPT_REAL or SCRIPT_WORD
     int intValues[SCRIPT_TOKEN_MAX];
     float realValues[SCRIPT_TOKEN_MAX];
+    int lengths[SCRIPT_TOKEN_MAX];  // length of each token before any cut
     int aborted;                    // set by scriptAbort
     const char *comments;           // comment characters (not copied)
     int commentCount;
@@ -116,8 +117,9 @@ static void tokenize(ScriptRun *run)
         if (*p) p++; // past the closing quote or blank
         size_t n = (size_t)(end - start);
         if (n == 0) return;
-        if (n > SCRIPT_TOKEN_TEXT - 1) n = SCRIPT_TOKEN_TEXT - 1; // cut long tokens
         int i = run->tokenCount++;
+        run->lengths[i] = (int)n;
+        if (n > SCRIPT_TOKEN_TEXT - 1) n = SCRIPT_TOKEN_TEXT - 1; // cut long tokens
         memcpy(run->tokens[i], start, n);
         run->tokens[i][n] = '\0';
         classify(run, i, n);
@@ -238,6 +240,8 @@ float scriptTokenFloat(int index)
     if (!validIndex(index) || current->kinds[index] == SCRIPT_WORD) return 0.0f;
     return current->realValues[index];
 }
+
+int scriptTokenLength(int index) { return validIndex(index) ? current->lengths[index] : 0; }
 
 const char *scriptTokenText(int index) { return validIndex(index) ? current->tokens[index] : nullptr; }
 int scriptLineNumber() { return current ? current->lineNumber : 0; }

@@ -363,10 +363,14 @@ TEST_F(Paint, UnsafePictureNamesGetNoIconAndWriteNothing)
     for (Widget *w : widgetsOf("bottom"))
         if (w->callback == paintOnIcon) icons.push_back(w->name);
     EXPECT_EQ(std::vector<std::string>{"ok.tga"}, icons);
-    // The reader took every unsafe name: the rule, not the reader, kept them out.
+    // The reader took every unsafe name that stays inside the kit (the rule,
+    // not the reader, kept those out) and refused the ones that leave it.
     const char *names0 = modelImageNames(renderFindModel(renderGet(), gApp.placingModel));
     ASSERT_NE(nullptr, names0);
-    for (const char *name : kUnsafe) EXPECT_NE(nullptr, strstr(names0, name)) << name;
+    for (const char *name : kUnsafe) {
+        bool leaves = strncmp(name, "../", 3) == 0;
+        EXPECT_EQ(!leaves, strstr(names0, name) != nullptr) << name;
+    }
     auto before = testTreeSnapshot(gFix.root);
     std::vector<std::string> names(std::begin(kUnsafe), std::end(kUnsafe));
     names.push_back("..");
@@ -407,12 +411,17 @@ TEST_F(Paint, APlantedSymbolicLinkIsNotWrittenThrough)
     testWriteFile(outside, tga(255, 0, 0));
     fs::remove(gFix.kit + "/zeta.tga");
     ASSERT_EQ(0, symlink(outside.c_str(), (gFix.kit + "/zeta.tga").c_str()));
+    testing::internal::CaptureStderr();
     openInPaintMode("plate");
-    ASSERT_NE(nullptr, gluiFindWidget("zeta.tga")); // the link's picture loads and is offered
-    paintOnIcon("zeta.tga");
+    std::string read = testing::internal::GetCapturedStderr();
+    // The link leads out of the kit: the reader refuses its picture, so it
+    // is neither shown nor offered for painting.
+    EXPECT_NE(std::string::npos, read.find("image \"zeta.tga\" lies outside the kit folder")) << read;
+    EXPECT_EQ(nullptr, gluiFindWidget("zeta.tga"));
+    // Asked for directly, the copy still never writes through the link.
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    ASSERT_EQ(1, gluiActivateWidget("bucket.blue.tga"));
+    paintApplyTexture("textures", "blue.tga", "zeta.tga");
     std::string out = testing::internal::GetCapturedStdout();
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(std::string::npos, out.find("Target ./orvalo/zeta.tga\n"));

@@ -7,6 +7,7 @@
 #include "script/script.h"
 #include "tests/support/temp_dir.h"
 #include <gtest/gtest.h>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -54,17 +55,100 @@ protected:
 
 TEST_F(HardeningKit, DisplayNamesAroundTheirField)
 {
-    // 253 is the longest that fits one token with its two braces.
-    for (int length : {62, 63, 64, 65, 253}) {
+    // 253 is the longest that fits one token with its two braces; 5000 makes
+    // the line itself too long.
+    for (int length : {62, 63, 64, 65, 253, 5000}) {
         std::string name(length, 'd');
+        testing::internal::CaptureStderr();
         read(record("Root", "root", 1) + record(name, "part", 0));
+        std::string err = testing::internal::GetCapturedStderr();
         ASSERT_NE(nullptr, kit.root) << length;
         KitPart *part = findPart(&kit, "part");
-        ASSERT_NE(nullptr, part) << length;
-        // Cut to fit, never overflowing into the fields after it.
-        EXPECT_EQ(name.substr(0, KIT_NAME_MAX - 1), part->name) << length;
-        EXPECT_STREQ("part", part->file);
-        EXPECT_STREQ("root", part->parent);
+        if (length < KIT_NAME_MAX) {
+            ASSERT_NE(nullptr, part) << length;
+            EXPECT_EQ(name, part->name) << length;
+            EXPECT_STREQ("part", part->file);
+            EXPECT_STREQ("root", part->parent);
+            EXPECT_EQ("", err) << length;
+            continue;
+        }
+        // Too long for its field: refused with the file and line, never cut
+        // and never silently gone.
+        EXPECT_EQ(nullptr, part) << length;
+        EXPECT_EQ(1, kit.madeCount) << length;
+        const char *expected = length > 1000 ? "hk/database.tcl:2: line longer than 1023 bytes, refused\n"
+                                             : "hk/database.tcl:2: display name longer than 63 bytes; the record is refused\n";
+        EXPECT_EQ(expected, err) << length;
+    }
+}
+
+TEST_F(HardeningKit, FileNamesLongerThanTheirFieldAreRefused)
+{
+    for (int length : {255, 256, 600}) {
+        std::string file(length, 'f');
+        testing::internal::CaptureStderr();
+        read(record("Root", "root", 1) + record("Part", file, 0));
+        std::string err = testing::internal::GetCapturedStderr();
+        KitPart *part = kit.root ? kit.root->first : nullptr;
+        if (length < KIT_FILE_MAX) {
+            ASSERT_NE(nullptr, part) << length;
+            EXPECT_EQ(file, part->file);
+            EXPECT_EQ("", err);
+        } else {
+            EXPECT_EQ(nullptr, part) << length << ": a cut name would name another file";
+            EXPECT_EQ("hk/database.tcl:2: file name longer than 255 bytes; the record is refused\n", err);
+        }
+    }
+}
+
+TEST_F(HardeningKit, TreeLimitsRefuseWithOneMessageEach)
+{
+    struct Case {
+        const char *what;
+        std::string database;
+        int made;        // records kept
+        int refused;     // records refused
+        std::string err; // the one message
+    };
+    auto chain = [](int depth) {
+        std::string text = record("Root", "root", 1);
+        for (int i = 0; i < depth; i++) text += record("G", "g" + std::to_string(i), i + 1 < depth ? 1 : 0);
+        return text;
+    };
+    std::string many = record("Root", "root", 64);
+    for (int g = 0; g < 65; g++) {
+        many += record("G", "g" + std::to_string(g), 1024);
+        for (int m = 0; m < 1024; m++) many += record("M", "m" + std::to_string(g) + "_" + std::to_string(m), 0);
+    }
+    // A group declared with 1025 members is refused; its members then join
+    // the root, which takes 1024 of them and refuses the last.
+    std::string wide = record("Root", "root", 1) + record("W", "w", 1025);
+    for (int m = 0; m < 1025; m++) wide += record("M", "m" + std::to_string(m), 0);
+    const Case cases[] = {
+        {"63 levels below the root", chain(63), 64, 0, ""},
+        {"64 levels below the root", chain(64), 64, 1,
+         "hk/database.tcl:65: more than 64 levels of groups; the record is refused\n"},
+        {"a chain of 400", chain(400), 64, 337,
+         "hk/database.tcl:65: more than 64 levels of groups; the record is refused\n"},
+        {"more records than the kit may hold", many, KIT_RECORDS_MAX, 65 + 65 * 1024 - KIT_RECORDS_MAX + 1,
+         "hk/database.tcl:" + std::to_string(KIT_RECORDS_MAX + 1) +
+             ": more than 65536 records in the kit; the record is refused\n"},
+        {"a group of 1025 members", wide, 1025, 2,
+         "hk/database.tcl:2: a group of 1025 members (at most 1024); the record is refused\n"
+         "hk/database.tcl:1027: more than 1024 members in group \"root\"; the record is refused\n"},
+    };
+    for (const Case &c : cases) {
+        testing::internal::CaptureStderr();
+        read(c.database);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(c.made, kit.madeCount) << c.what;
+        EXPECT_EQ(c.refused, kit.refused) << c.what;
+        EXPECT_EQ(c.err, err) << c.what;
+        // Every record kept is within the limits.
+        for (KitPart *p : order()) {
+            EXPECT_LT(p->level, KIT_LEVELS_MAX) << c.what;
+            EXPECT_LE(countMembers(p), KIT_MEMBERS_MAX) << c.what;
+        }
     }
 }
 
@@ -129,44 +213,91 @@ TEST_F(HardeningKit, MoveLinesOfTheWrongLengthOrWithBadNumbers)
     std::string actions = "{ Act act 1\n" + huge +
                           "{ xyz words a b c d e f }\n"
                           "{ xyz big 1e9999 99999999999 -99999999999 nan inf 3.5 }\n"
+                          "{ xyz edge 1e9999 1000000 -1000000 nan inf 3.5 }\n"
                           "{ delay 1 2 3 4 }\n";
+    testing::internal::CaptureStderr();
     read(record("Root", "root", 0), actions);
+    std::string err = testing::internal::GetCapturedStderr();
     ASSERT_EQ(1, kit.actionCount);
-    ASSERT_EQ(2, moves(0)); // the 300-token line matches no shape
-    KitMove *words = kit.actions[0], *big = words->next;
+    ASSERT_EQ(2, moves(0)); // the 300-token line matches no shape; "big" is refused
+    KitMove *words = kit.actions[0], *edge = words->next;
     EXPECT_STREQ("words", words->target);
     for (float a : words->amounts) EXPECT_EQ(0.0f, a);
-    EXPECT_STREQ("big", big->target);
-    EXPECT_EQ(0.0f, big->amounts[0]);          // a word
-    EXPECT_EQ(2147483647.0f, big->amounts[1]); // saturated integers
-    EXPECT_EQ(-2147483647.0f, big->amounts[2]);
-    EXPECT_EQ(3.5f, big->amounts[5]);
+    EXPECT_STREQ("edge", edge->target);
+    EXPECT_EQ(0.0f, edge->amounts[0]); // a word
+    EXPECT_EQ(1000000.0f, edge->amounts[1]);
+    EXPECT_EQ(-1000000.0f, edge->amounts[2]);
+    EXPECT_EQ(3.5f, edge->amounts[5]);
+    EXPECT_EQ("hk/actions.tcl:4: number 2 (\"99999999999\") is not a finite number within 1000000; "
+              "the line is refused\n",
+              err);
 }
 
-TEST_F(HardeningKit, DeepAndWideTreesAreWalkedWithoutRecursion)
+TEST_F(HardeningKit, ActionNumbersMustBeFiniteAndSmall)
 {
-    // Nested groups of one member each, then as many siblings. The reader
-    // climbs the whole chain after every record (each group is full as soon
-    // as it has its member) and looks every step up from the root, so the
-    // time grows with the cube of the depth: kept at a depth that reads in
-    // well under a second, with the process watched by an alarm.
-    const int depth = 400;
+    const std::string inf = std::string(250, '9') + ".0"; // beyond a float: infinite
+    struct Case {
+        const char *what;
+        std::string line;
+        bool kept;
+        std::string reason; // of the message, "" when kept
+    } cases[] = {
+        {"an amount of 3e9", "{ xyz t 3000000000 0 0 0 0 0 }", false, "number 1 (\"3000000000\") is not a finite number within 1000000"},
+        {"an amount of 1e45", "{ move t 0 " + std::string("1") + std::string(45, '0') + " 0 0 0 0 }", false,
+         "number 2 (\"1" + std::string(45, '0') + "\") is not a finite number within 1000000"},
+        {"an infinite amount", "{ xyz t 0 0 " + inf + " 0 0 0 }", false,
+         "number 3 (\"" + inf + "\") is not a finite number within 1000000"},
+        {"just past the limit", "{ xyz t 1000000.5 0 0 0 0 0 }", false, "number 1 (\"1000000.5\") is not a finite number within 1000000"},
+        {"at the limit", "{ xyz t -1000000 1000000 0.5 0 0 0 }", true, ""},
+        {"a fractional pivot point", "{ txyz t 0 0 90 0 0 0 3.5 }", false,
+         "number 7 (\"3.5\") is not a whole point number from 0 to 1000000"},
+        {"a negative pivot point", "{ txyz t 0 0 90 0 0 0 -1 }", false,
+         "number 7 (\"-1\") is not a whole point number from 0 to 1000000"},
+        {"a whole pivot point", "{ txyz t 0 0 90 0 0 0 7 }", true, ""},
+        {"a huge axis point", "{ axis t 0 0 90 0 0 0 1 2000000 }", false,
+         "number 8 (\"2000000\") is not a finite number within 1000000"},
+    };
+    for (const Case &c : cases) {
+        testing::internal::CaptureStderr();
+        read(record("Root", "root", 0), "{ Act act 1\n" + c.line + "\n");
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(c.kept ? 1 : 0, moves(0)) << c.what;
+        EXPECT_EQ(c.kept ? "" : "hk/actions.tcl:2: " + c.reason + "; the line is refused\n", err) << c.what;
+        for (KitMove *m = kit.actions[0]; m; m = m->next)
+            for (float a : m->amounts) EXPECT_TRUE(std::isfinite(a)) << c.what;
+    }
+    // A delay that is not finite is refused, and the next move waits not at all.
+    testing::internal::CaptureStderr();
+    read(record("Root", "root", 0), "{ Act act 1\n{ delay " + inf + " 0 0 0 }\n{ xyz t 0 0 90 0 0 0 }\n");
+    std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(1, moves(0));
+    EXPECT_EQ(0.0f, kit.actions[0]->forwardDelay);
+    EXPECT_NE(std::string::npos, err.find("hk/actions.tcl:2: number 1")) << err;
+}
+
+TEST_F(HardeningKit, DeepAndWideTreesAreReadInLinearTime)
+{
+    // The deepest chain the limits allow, then a group of the most members.
+    // The reader keeps each group's member count and last member, so this
+    // reads in a moment; the process is watched by an alarm all the same.
+    const int depth = KIT_LEVELS_MAX - 1, width = KIT_MEMBERS_MAX;
     pid_t child = fork();
     if (child == 0) {
         alarm(60);
         std::string text = record("Root", "root", 2);
         for (int i = 0; i < depth; i++) text += record("G", "g" + std::to_string(i), i < depth - 1 ? 1 : 0);
-        std::string wide = record("Wide", "wide", depth);
-        for (int i = 0; i < depth; i++) wide += record("W", "w" + std::to_string(i), 0);
+        std::string wide = record("Wide", "wide", width);
+        for (int i = 0; i < width; i++) wide += record("W", "w" + std::to_string(i), 0);
         read(text + wide);
         std::string last = "g" + std::to_string(depth - 1);
         KitPart *bottom = findPart(&kit, last.c_str());
         long size = 0;
         uint8_t *bytes = kitProgressBytes(&kit, 1, &size);
-        bool ok = (int)order().size() == 2 * depth + 2 && bottom &&
+        bool ok = (int)order().size() == depth + width + 2 && bottom &&
                   std::string(bottom->parent) == "g" + std::to_string(depth - 2) &&
-                  countMembers(findPart(&kit, "wide")) == depth &&
-                  bytes && size == 2 * depth + 4;
+                  countMembers(findPart(&kit, "wide")) == width &&
+                  groupFull(findPart(&kit, "wide")) && bytes && size == depth + width + 4 &&
+                  kit.refused == 0;
         free(bytes);
         _exit(ok ? 0 : 1);
     }

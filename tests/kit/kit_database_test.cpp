@@ -119,18 +119,25 @@ TEST_F(KitDatabase, DisplayNameForms)
     }
 }
 
-TEST_F(KitDatabase, LongNamesAreBoundedAndLongGroupNamesStillLink)
+TEST_F(KitDatabase, LongNamesAreRefusedAndLongGroupNamesStillLink)
 {
-    std::string longName(100, 'n');
+    std::string fullName(KIT_NAME_MAX - 1, 'n');
     std::string longFile(200, 'f');
-    read(kitTestRecord("Root", "top", 1) + kitTestRecord(longName, longFile, 2) +
+    read(kitTestRecord("Root", "top", 1) + kitTestRecord(fullName, longFile, 2) +
          kitTestRecord("Member One", "m1", 0) + kitTestRecord("Member Two", "m2", 0));
     KitPart *group = findPart(&kit, longFile.c_str());
     ASSERT_NE(group, nullptr);
-    EXPECT_EQ(strlen(group->name), (size_t)KIT_NAME_MAX - 1);  // cut to fit
-    EXPECT_EQ(std::string(group->name), longName.substr(0, KIT_NAME_MAX - 1));
+    EXPECT_EQ(std::string(group->name), fullName); // the longest name that fits, whole
     EXPECT_EQ(members(longFile.c_str()), "m1 m2");
     EXPECT_STREQ(findPart(&kit, "m2")->parent, longFile.c_str());
+    // One byte more is refused rather than cut; the record is not made.
+    kitFree(&kit);
+    testing::internal::CaptureStderr();
+    read(kitTestRecord("Root", "top", 1) + kitTestRecord(fullName + "n", "part", 0));
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(findPart(&kit, "part"), nullptr);
+    EXPECT_EQ(kit.madeCount, 1);
+    EXPECT_NE(err.find(":2: display name longer than 63 bytes; the record is refused"), std::string::npos) << err;
 }
 
 TEST_F(KitDatabase, RecordOfAnUnknownGroupStaysUnlinked)
@@ -176,8 +183,8 @@ TEST_F(KitDatabase, FindPart)
 TEST(KitQueries, GroupFullAndCounts)
 {
     KitPart group = {}, a = {}, b = {};
-    group.first = &a;
-    a.next = &b;
+    kitAddMember(&group, &a);
+    kitAddMember(&group, &b);
     b.inPlace = 1;
     struct Case { int count; int full; };
     const Case cases[] = {{0, 1}, {1, 0}, {2, 1}, {3, 0}, {-1, 0}};

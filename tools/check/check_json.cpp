@@ -26,12 +26,35 @@ void JsonWriter::key(const char *name)
     afterKey = true;
 }
 
+// Length of the valid UTF-8 character at p (2..4 bytes), or 0 when the bytes
+// there are not one: a stray continuation, an overlong or surrogate form, a
+// value above U+10FFFF, or a character cut short.
+static int jsonUtf8Length(const unsigned char *p)
+{
+    unsigned c = p[0];
+    int n = c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
+    for (int i = 1; i < n; i++)
+        if ((p[i] & 0xc0) != 0x80) return 0;
+    if ((c == 0xe0 && p[1] < 0xa0) || (c == 0xed && p[1] >= 0xa0) || (c == 0xf0 && p[1] < 0x90) ||
+        (c == 0xf4 && p[1] >= 0x90))
+        return 0;
+    return n;
+}
+
 void JsonWriter::string(const char *text)
 {
     separate();
     if (!text) { fputs("null", out); return; }
     fputc('"', out);
     for (const unsigned char *p = (const unsigned char *)text; *p; p++) {
+        if (*p >= 0x80) {
+            // Whole UTF-8 characters only; any other byte is U+FFFD.
+            int n = jsonUtf8Length(p);
+            if (n == 0) fputs("\\ufffd", out);
+            else fwrite(p, 1, (size_t)n, out);
+            p += n ? n - 1 : 0;
+            continue;
+        }
         switch (*p) {
         case '"': fputs("\\\"", out); break;
         case '\\': fputs("\\\\", out); break;

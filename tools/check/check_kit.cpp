@@ -50,14 +50,55 @@ static void checkPartFields(KitJson &json, const KitPart *part)
     json.key("in_place"); json.number(part->inPlace);
 }
 
-// The tree as nested objects; the walk keeps its own stack, so a deep kit
-// cannot run the call stack out.
+// Levels of records written nested; the members of a record on the last of
+// them are written as one flat list (pre-order, each with its "level"), so
+// the document nests at most about twice this deep and any parser reads it.
+enum { CHECK_NEST_LEVELS = 16 };
+
+static void checkWriteFlat(KitJson &json, const KitPart *first, int level)
+{
+    std::vector<std::pair<const KitPart *, int>> later; // next siblings still to write
+    const KitPart *p = first;
+    while (p) {
+        json.beginObject();
+        checkPartFields(json, p);
+        json.key("level"); json.number(level);
+        json.endObject();
+        if (p->first) {
+            if (p->next) later.push_back({p->next, level});
+            p = p->first;
+            level++;
+        } else if (p->next) {
+            p = p->next;
+        } else if (!later.empty()) {
+            p = later.back().first;
+            level = later.back().second;
+            later.pop_back();
+        } else {
+            p = nullptr;
+        }
+    }
+}
+
+// The tree as nested objects down to CHECK_NEST_LEVELS; the walk keeps its
+// own stack, so a deep kit cannot run the call stack out.
 static void checkWriteTree(KitJson &json, const KitPart *root)
 {
     if (!root) { json.null(); return; }
     std::vector<const KitPart *> open; // records whose members are being written
     const KitPart *p = root;
     for (;;) {
+        if (p && open.size() + 1 >= CHECK_NEST_LEVELS) {
+            json.beginObject();
+            checkPartFields(json, p);
+            json.key("members");
+            json.beginArray();
+            checkWriteFlat(json, p->first, (int)open.size() + 1);
+            json.endArray();
+            json.endObject();
+            p = open.empty() ? nullptr : p->next;
+            continue;
+        }
         if (p) {
             json.beginObject();
             checkPartFields(json, p);

@@ -219,6 +219,8 @@ static void printHelp()
            "  --turn DEGREES TILT     turn the view about z, then tilt it\n"
            "  --screenshot FILE       draw one frame into FILE and exit: PNG when FILE ends\n"
            "                          in .png, else PPM\n"
+           "  --root DIR              the folder every file the model names must lie in (the\n"
+           "                          folder of FILE.mod by default)\n"
            "  --watch                 read the model again whenever it, a child file or a\n"
            "                          picture it uses is saved; the view is kept, and a save\n"
            "                          that fails keeps the last good model with a line why\n"
@@ -232,7 +234,7 @@ static void printHelp()
 }
 
 struct ViewOptions {
-    const char *file = nullptr, *screenshot = nullptr;
+    const char *file = nullptr, *screenshot = nullptr, *root = nullptr;
     int width = 800, height = 600;
     float turn = 0.0f, tilt = 0.0f;
     bool watch = false;
@@ -250,7 +252,9 @@ static int parseOptions(int argc, char **argv, ViewOptions *o)
 {
     for (int i = 1; i < argc; i++) {
         const char *a = argv[i];
-        int values = !strcmp(a, "--size") || !strcmp(a, "--turn") ? 2 : !strcmp(a, "--screenshot") ? 1 : 0;
+        int values = !strcmp(a, "--size") || !strcmp(a, "--turn")         ? 2
+                     : !strcmp(a, "--screenshot") || !strcmp(a, "--root") ? 1
+                                                                           : 0;
         if (i + values >= argc) return usageError("missing value for", a);
         if (!strcmp(a, "--help") || !strcmp(a, "-h") || !strcmp(a, "-help") || !strcmp(a, "-?")) {
             printHelp();
@@ -269,6 +273,8 @@ static int parseOptions(int argc, char **argv, ViewOptions *o)
             o->tilt = (float)atof(argv[++i]);
         } else if (!strcmp(a, "--screenshot")) {
             o->screenshot = argv[++i];
+        } else if (!strcmp(a, "--root")) {
+            o->root = argv[++i];
         } else if (!strcmp(a, "--watch")) {
             o->watch = true;
         } else if (a[0] == '-') {
@@ -295,6 +301,7 @@ int main(int argc, char **argv)
     int width = o.width, height = o.height;
     float turn = o.turn, tilt = o.tilt;
 
+    if (o.root) modelSetRoot(o.root);
     Renderer *r = renderInit();
     viewer.renderer = r;
     if (!gluiInit("velmora-view", width, height, 0, onEvent)) return 1;
