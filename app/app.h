@@ -88,6 +88,7 @@ struct AppState {
     KitPart *loadQueue;               // next member whose model loads (buildOpenPart)
     KitPart *lastShownGroup;          // group of the last part list (barShowPartList)
     char screenshotPath[APP_PATH_MAX];// "-screenshot FILE": picture to write, "" none
+    char instructionsPath[APP_PATH_MAX];// "-instructions DIR": folder of the pictures, "" none
 };
 
 // ---- [SECTION] names of the state's numbers ----------------------------------

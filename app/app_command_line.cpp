@@ -19,7 +19,7 @@ static const DeviceOption kDevices[] = {
 // Every option the program knows, in its single-dash spelling, and the
 // spellings of help.
 static const char *const kOptions[] = {"-fullscreen", "-window", "-ipad", "-iphone", "-iphone4s",
-                                       "-iphone5", "-screenshot", "--version"};
+                                       "-iphone5", "-screenshot", "-instructions", "--version"};
 static const char *const kHelpSpellings[] = {"--help", "-help", "-h", "-?"};
 
 const char *appOptionName(const char *arg)
@@ -67,10 +67,19 @@ void appScanCommandLine(AppState *app, int argc, char **argv)
             }
             continue;
         }
+        // "-instructions DIR" likewise takes the folder of the pictures.
+        if (!strcmp(option, "-instructions")) {
+            if (i + 1 < argc && argv[i + 1] && argv[i + 1][0]) {
+                snprintf(app->instructionsPath, sizeof app->instructionsPath, "%s", argv[i + 1]);
+                i++;
+            }
+            continue;
+        }
         int kind = appApplyOption(app, option);
         if (kind >= 0) lastWindowOption = kind;
     }
-    // A screenshot is taken in a window of the requested size unless
+    // A screenshot or the instructions are drawn in a window of the requested size unless
     // "-fullscreen" asks otherwise.
-    if (app->screenshotPath[0] && lastWindowOption != 1) app->fullScreen = 0;
+    if ((app->screenshotPath[0] || app->instructionsPath[0]) && lastWindowOption != 1)
+        app->fullScreen = 0;
 }

@@ -92,6 +92,6 @@ void appDisplay()
         if (gApp.inPlace[0] && gApp.inPlace[1] && gApp.inPlace[2]) placeFinishPart();
     }
     // A screenshot run ends the frame itself.
-    if (!appScreenshotFrame()) renderEndFrame();
+    if (!appScreenshotFrame() && !appInstructionsFrame()) renderEndFrame();
     platformFrameDone();
 }

@@ -3,6 +3,7 @@
 // tests of tests/app include it; the program and everything else use app.h.
 #pragma once
 #include "app/app.h"
+#include <string>
 
 typedef void (*GluiCallback)(const char *name);
 
@@ -144,3 +145,26 @@ void soundStop();
 // 1 when it ended the frame itself (and may end the process), 0 when the
 // caller ends the frame as usual.
 int appScreenshotFrame();
+
+// ---- [SECTION] build instructions (app_instructions.cpp, app_instructions_index.cpp)
+
+// One placement of the build instructions.
+struct InstructionStep {
+    KitPart *part;   // the record placed
+    KitPart *group;  // the group it is placed into
+    int number;      // from 1
+};
+// Ends the frame in place of renderEndFrame while "-instructions DIR" runs:
+// after a few frames it writes every picture and the page, then ends the
+// process (exit code 1 when something could not be written). 0 otherwise.
+int appInstructionsFrame();
+// The picture file of a step: "step01.png" ...
+void appInstructionsStepFile(int number, char *out, int size);
+// Text with the five HTML special characters as entities and control bytes
+// as spaces.
+std::string appInstructionsEscape(const char *text);
+// DIR/index.html: the cover and every step with its number, names and picture.
+std::string appInstructionsPage(const KitPart *root, const InstructionStep *steps, int count);
+// Writes the page into dir/index.html: 1, or 0 after a line on standard error.
+int appInstructionsWriteIndex(const char *dir, const KitPart *root, const InstructionStep *steps,
+                              int count);

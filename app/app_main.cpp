@@ -25,6 +25,8 @@ static void printHelp()
            "  -iphone5           mobile layout, 1136 x 640\n"
            "  -screenshot FILE   load the kit, write the main screen to FILE as PNG and exit\n"
            "                     (a 1024 x 768 window unless -fullscreen is given)\n"
+           "  -instructions DIR  write the build instructions into DIR (made when missing): one\n"
+           "                     picture per placement, a cover and index.html; then exit\n"
            "  --help, -h         show this text and exit\n"
            "  --version          show the version and exit\n"
            "Each option may also be written with two dashes (--window, --screenshot FILE).\n"
@@ -50,6 +52,15 @@ static int checkOwnOptions(int argc, char **argv)
         if (code >= 0) continue;
         if (!strcmp(option, "--help")) { printHelp(); code = 0; continue; }
         if (!strcmp(option, "--version")) { printf("%s %s\n", APP_PRODUCT, APP_VERSION); code = 0; continue; }
+        if (!strcmp(option, "-instructions")) {
+            const char *dir = i + 1 < argc ? argv[i + 1] : nullptr;
+            if (!dir || !dir[0]) {
+                fprintf(stderr, "velmora: %s needs a folder name (%s DIR)\n", argv[i], argv[i]);
+                code = 1;
+            }
+            i++;
+            continue;
+        }
         if (strcmp(option, "-screenshot")) continue;
         const char *file = i + 1 < argc ? argv[i + 1] : nullptr;
         if (!file || !file[0]) {
@@ -66,20 +77,21 @@ static int checkOwnOptions(int argc, char **argv)
     return code;
 }
 
-static bool isScreenshotOption(const char *arg)
+// The options whose next argument names a file or folder the run writes.
+static bool isOutputOption(const char *arg)
 {
     const char *option = appOptionName(arg);
-    return option && !strcmp(option, "-screenshot");
+    return option && (!strcmp(option, "-screenshot") || !strcmp(option, "-instructions"));
 }
 
-// The screenshot's FILE made absolute, so it names the same file after the
-// program enters the user's data folder.
+// The screenshot's FILE and the instructions' DIR made absolute, so they
+// name the same place after the program enters the user's data folder.
 static std::vector<std::string> absoluteArguments(int argc, char **argv)
 {
     std::vector<std::string> args(argv, argv + argc);
     char here[PATH_MAX];
     for (int i = 1; i + 1 < argc; i++) {
-        if (!isScreenshotOption(argv[i])) continue;
+        if (!isOutputOption(argv[i])) continue;
         if (args[i + 1][0] != '/' && getcwd(here, sizeof here)) args[i + 1] = std::string(here) + "/" + args[i + 1];
         i++;
     }
@@ -97,10 +109,10 @@ int main(int argc, char **argv)
     for (std::string &a : args) pointers.push_back(&a[0]);
     pointers.push_back(nullptr);
     if (!appEnterUserData("/proc/self/exe")) return 1;
-    // Leftovers of a save killed before its rename; a screenshot run leaves
-    // the kit folder as it is.
-    bool screenshot = false;
-    for (int i = 1; i < argc; i++) screenshot = screenshot || isScreenshotOption(argv[i]);
-    if (!screenshot) fileRemoveStaleTemps(KIT_FOLDER);
+    // Leftovers of a save killed before its rename; a screenshot or
+    // instructions run leaves the kit folder as it is.
+    bool output = false;
+    for (int i = 1; i < argc; i++) output = output || isOutputOption(argv[i]);
+    if (!output) fileRemoveStaleTemps(KIT_FOLDER);
     return appMain(argc, pointers.data());
 }
