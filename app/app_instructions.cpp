@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -75,7 +76,13 @@ static int instructionsOpen(KitPart *part)
     std::string name = std::string(part->file) + ".mod";
     snprintf(path, sizeof path, "%s", appKitPath(name.c_str()));
     snprintf(folder, sizeof folder, "%s", appKitPath(nullptr));
-    return renderOpenModel(renderGet(), path, folder);
+    int id = renderOpenModel(renderGet(), path, folder);
+    static std::set<std::string> reported; // each failing model is told once
+    if (!id && reported.insert(name).second) {
+        const char *why = modelLastError();
+        printf("Instructions: %s is left out: %s\n", name.c_str(), why ? why : "it did not load");
+    }
+    return id;
 }
 
 static void instructionsEmptyScene()
