@@ -8,10 +8,19 @@
 #   { noreverse target }                    the moves after it snap back to rest
 # { delay forward 0 back 0 } delays the next move, in the units of its largest amount.
 # Point numbers are the marker points at the top of each model file.
+# A move sets its target's turn (or shift) rather than adding to it, so no
+# two actions turn the same piece: Lift turns the upper arm (boom and claw
+# together), Wave the claw inside it, Roll and Drive the five top groups
+# (one turns, the other shifts), Survey the head and dish inside the mast.
 set actions 6
-{ Drive 1 2
-  { axis wheels_front 0 0 360 0 0 0 1 2 }
-  { axis wheels_rear 0 0 360 0 0 0 1 2 }
+{ Drive 1 7
+  { move chassis 0 40 0 0 0 0 }
+  { also body }
+  { also arm }
+  { also mast }
+  { also panels }
+  { axis wheels_front 0 0 194 0 0 0 1 2 }
+  { axis wheels_rear 0 0 194 0 0 0 1 2 }
 }
 { Open 2 2
   { delay 0 0 100 0 }
@@ -19,16 +28,15 @@ set actions 6
   { delay 80 0 0 0 }
   { txyz dome -80 0 0 0 0 0 1 }
 }
-{ Lift 3 2
-  { axis boom 0 0 -60 0 0 0 1 2 }
-  { also claw }
+{ Lift 3 1
+  { axis arm_upper 0 0 -60 0 0 0 1 2 }
 }
 { Survey 4 2
-  { xyz camera 0 0 360 0 0 0 }
+  { xyz camera 0 0 120 0 0 0 }
   { also dish }
 }
 { Roll 5 5
-  { move chassis 0 40 0 0 0 0 }
+  { xyz chassis 0 0 45 0 0 0 }
   { also body }
   { also arm }
   { also mast }
@@ -36,6 +44,5 @@ set actions 6
 }
 { Wave 6 2
   { noreverse claw }
-  { delay 15 0 0 0 }
   { txyz claw 60 0 0 0 0 0 1 }
 }

@@ -1,7 +1,7 @@
 # Orvalo Rear Wheels: in place on the finished rover
 # Orvalo kit model, written by tools/kitgen. Units: the finished rover is
 # about 100 long (y, forward), 70 wide (x, right) and 60 high (z, up).
-# Points 1 to 2 mark pivots and axes used by the actions in actions.tcl.
+# Points 1 to 2 mark action pivots and axes and where the part is held.
 version 2
 points
 1 29.5 -30 11.8

@@ -294,16 +294,16 @@ TEST_F(PlayRun, EachActionMovesItsPiecesAndComesBack)
     // The pieces' own places in the first view (from above, the front up),
     // in shares of the rover's box: a box the change must stay within or
     // span, and the changed share of the rover's box that is plainly visible
-    // for the size of the pieces. A full turn, or "noreverse", comes back to
-    // rest by itself, so those are seen while they run.
+    // for the size of the pieces. A "noreverse" action comes back to rest
+    // by itself, so it is seen while it runs.
     struct Case {
         const char *name;
         bool endsAtRest;
         double least;
         bool (*where)(Box c, Box r, int w, int h);
     } cases[] = {
-        // The four wheels, left and right of the body.
-        {"drive", true, 0.0016, [](Box c, Box r, int w, int) {
+        // The whole rover, wheels turning, driving forward; it stays there.
+        {"drive", false, 0.2, [](Box c, Box r, int w, int) {
              return c.left < r.left + w * 15 / 100 && c.right > r.right - w * 15 / 100; }},
         // The hatch at the back half of the body (the dome follows later).
         {"open", false, 0.02, [](Box c, Box r, int w, int h) {
@@ -311,11 +311,11 @@ TEST_F(PlayRun, EachActionMovesItsPiecesAndComesBack)
         // Boom and claw, front right.
         {"lift", false, 0.0032, [](Box c, Box r, int w, int h) {
              return c.left > r.left + w / 2 && c.bottom < r.top + h * 3 / 10; }},
-        // Camera head and dish about the mast in the middle.
-        {"survey", true, 0.012, [](Box c, Box r, int w, int h) {
+        // Camera head and dish about the mast in the middle, looking aside.
+        {"survey", false, 0.012, [](Box c, Box r, int w, int h) {
              return c.left > r.left + w * 15 / 100 && c.right < r.right - w * 15 / 100 &&
                     c.top > r.top + h * 3 / 10 && c.bottom < r.top + h * 3 / 4; }},
-        // The whole rover.
+        // The whole rover, turning on the spot.
         {"roll", false, 0.2, [](Box c, Box, int w, int h) {
              return c.right - c.left > w * 3 / 4 && c.bottom - c.top > h * 3 / 4; }},
         // The claw alone, at the front right.

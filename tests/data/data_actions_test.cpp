@@ -3,6 +3,7 @@
 // selection, the way play mode applies it (pivot and axis from the target's
 // points, whole-degree turn texts, "also" repeating the move before it on
 // its own target), and probe points of the rover are followed.
+#include "tests/data/data_pose_util.h"
 #include "tests/data/data_stage_util.h"
 #include "kit/kit.h"
 #include "render/render.h"
@@ -81,17 +82,16 @@ struct DataActions : ::testing::Test {
             }
         }
     }
-    // Where a point of the named piece is drawn now.
+    // Where a point of the named piece is drawn now, under its own and
+    // every enclosing model's placement.
     Probe where(const char *name, Probe p)
     {
-        int id = renderFindIdByName(r, name);
-        renderClearSelection(r);
-        renderSelect(r, id);
-        Model *model = renderSelected(r);
-        if (!model) return {NAN, NAN, NAN};
-        const float *m = renderInstance(r, model)->placement;
-        return {m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3], m[4] * p.x + m[5] * p.y + m[6] * p.z + m[7],
-                m[8] * p.x + m[9] * p.y + m[10] * p.z + m[11]};
+        std::map<std::string, PosePiece> pose = poseWorlds(r);
+        auto piece = pose.find(name);
+        if (piece == pose.end()) return {NAN, NAN, NAN};
+        float in[3] = {p.x, p.y, p.z}, out[3];
+        posePlace(piece->second, in, out);
+        return {out[0], out[1], out[2]};
     }
 };
 
@@ -101,11 +101,19 @@ TEST_F(DataActions, DriveTurnsTheWheelsForward)
 {
     KitMove *drive = action("wheels_front");
     ASSERT_NE(drive, nullptr);
-    apply(drive, 0.25f);
+    // At the progress where the wheels have turned a quarter, the rover has
+    // moved forward the same share of its drive.
+    float turn = 0;
+    for (KitMove *m = drive; m; m = m->next)
+        if (!strcmp(m->target, "wheels_front")) turn = m->amounts[2];
+    ASSERT_GT(turn, 90.0f);
+    float quarter = 90.5f / turn;
+    apply(drive, quarter);
+    float forward = 40 * quarter;
     // The top of each tyre moves forward (+y) and down to the axle height.
     for (const char *wheels : {"wheels_front", "wheels_rear"}) {
-        float axleY = !strcmp(wheels, "wheels_front") ? 30 : -30;
-        Probe top = where(wheels, {29.5f, axleY, 23.6f});
+        float axleY = (!strcmp(wheels, "wheels_front") ? 30 : -30) + forward;
+        Probe top = where(wheels, {29.5f, axleY - forward, 23.6f});
         EXPECT_NEAR(top.y, axleY + 11.8f, 0.3f) << wheels;
         EXPECT_NEAR(top.z, 11.8f, 0.3f) << wheels;
         EXPECT_NEAR(top.x, 29.5f, 0.01f) << wheels;
@@ -128,7 +136,7 @@ TEST_F(DataActions, OpenSwingsTheHatchAndTheDomeUp)
 
 TEST_F(DataActions, LiftRaisesTheBoomAndTakesTheClawAlong)
 {
-    KitMove *lift = action("boom");
+    KitMove *lift = action("arm_upper");
     ASSERT_NE(lift, nullptr);
     apply(lift, 1.0f);
     Probe elbow = where("boom", {14, 50, 26.5f});
@@ -142,7 +150,8 @@ TEST_F(DataActions, SurveyTurnsHeadAndDishAboutTheMast)
 {
     KitMove *survey = action("camera");
     ASSERT_NE(survey, nullptr);
-    apply(survey, 0.25f);
+    // Three quarters of its 120 degrees.
+    apply(survey, 0.75f);
     Probe lens = where("camera", {2.3f, 5.4f, 57.3f});
     EXPECT_NEAR(std::hypot(lens.x, lens.y), std::hypot(2.3f, 5.4f), 0.05f);
     EXPECT_NEAR(lens.z, 57.3f, 0.01f);
@@ -152,11 +161,12 @@ TEST_F(DataActions, SurveyTurnsHeadAndDishAboutTheMast)
     EXPECT_NEAR(std::fabs(dish.y), 8.4f, 0.05f);
 }
 
-TEST_F(DataActions, RollMovesTheWholeRoverForward)
+TEST_F(DataActions, DriveMovesTheWholeRoverForward)
 {
-    KitMove *roll = action("chassis");
-    ASSERT_NE(roll, nullptr);
-    apply(roll, 1.0f);
+    KitMove *drive = action("chassis");
+    ASSERT_NE(drive, nullptr);
+    ASSERT_EQ(drive->kind, KIT_MOVE);
+    apply(drive, 1.0f);
     for (const char *piece : {"chassis", "body", "arm", "mast", "panels"}) {
         Probe p = where(piece, {1, 2, 3});
         EXPECT_NEAR(p.y, 42.0f, 0.01f) << piece;
@@ -171,13 +181,14 @@ TEST_F(DataActions, WaveSwingsTheClawForwardAboutItsWrist)
         if (kit.actions[a]->kind == KIT_NOREVERSE) wave = kit.actions[a];
     ASSERT_NE(wave, nullptr);
     apply(wave, 0.5f);
-    // Half way: 30 degrees about the x axis through the wrist, the tip
-    // swinging forward (+y) and up, so it shows from above.
+    // Half way: 30 degrees about the x axis through the elbow it hangs
+    // from, the tip swinging forward (+y) and up, so it shows from above.
     Probe finger = where("claw", {15.8f, 50, 12});
-    EXPECT_NEAR(finger.y, 55.25f, 0.05f);
-    EXPECT_NEAR(finger.z, 13.41f, 0.05f);
+    EXPECT_NEAR(finger.y, 57.25f, 0.05f);
+    EXPECT_NEAR(finger.z, 13.94f, 0.05f);
     EXPECT_NEAR(finger.x, 15.8f, 0.01f);
-    Probe wrist = where("claw", {14, 50, 22.5f});
-    EXPECT_NEAR(wrist.x, 14.0f, 0.01f);
-    EXPECT_NEAR(wrist.y, 50.0f, 0.01f);
+    Probe elbow = where("claw", {14, 50, 26.5f});
+    EXPECT_NEAR(elbow.x, 14.0f, 0.01f);
+    EXPECT_NEAR(elbow.y, 50.0f, 0.01f);
+    EXPECT_NEAR(elbow.z, 26.5f, 0.01f);
 }

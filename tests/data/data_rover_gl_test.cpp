@@ -7,10 +7,13 @@
 #include "kit/kit.h"
 #include "render/render.h"
 #include "tests/support/gl_window.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_tga.h"
 #include <GL/gl.h>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -162,4 +165,98 @@ TEST(DataRoverGl, EveryGroupsLooseMembersCanBeSeenZoomedOut)
     printf("loose members wholly in view at the first zoom: %d of %d\n", seenAtStart, members);
     renderReset(r, 1);
     kitFree(&kit);
+}
+
+namespace {
+
+struct Spot { long x = 0, y = 0, n = 0; };
+
+// Where each quarter colour of the test picture is drawn: red, green, blue
+// and yellow, by the centre of their pixels (y counts up from the bottom).
+void findQuarters(Spot out[4])
+{
+    std::vector<uint8_t> px = testReadPixels(0, 0, W, H);
+    for (int i = 0; i < W * H; i++) {
+        int red = px[i * 3], green = px[i * 3 + 1], blue = px[i * 3 + 2];
+        // By the strong channels: the picture is drawn dimmer than it is.
+        int k = red > 90 && green * 3 < red && blue * 3 < red       ? 0
+                : green > 90 && red * 3 < green && blue * 3 < green ? 1
+                : blue > 90 && red * 3 < blue && green * 3 < blue   ? 2
+                : red > 90 && green > 90 && std::abs(red - green) < 30 && blue * 3 < red ? 3
+                                                                     : -1;
+        if (k < 0) continue;
+        out[k].x += i % W;
+        out[k].y += i / W;
+        out[k].n++;
+    }
+    for (int k = 0; k < 4; k++)
+        if (out[k].n) out[k].x /= out[k].n, out[k].y /= out[k].n;
+}
+
+} // namespace
+
+// A picture painted on the hull reads the right way round from outside on
+// both sides: a picture with red at its top left, green at its top right,
+// blue at its bottom left and yellow at its bottom right replaces the
+// hull's decal pictures, and each side is looked at straight on. The
+// picture named first (the first paint icon) is the one on the left side,
+// which the first view looks at.
+TEST(DataRoverGl, HullDecalsReadTheRightWayRoundOnBothSides)
+{
+    Renderer *r = nullptr;
+    if (!openScene(&r)) GTEST_SKIP() << "no display";
+    renderSetLighting(r, 0);
+    renderSetBackfaces(r, 0);
+    renderSetClearColour(0.25f, 0.25f, 0.25f);
+    std::string error;
+    Model *staged = loadKitModel("hull.mod", &error);
+    ASSERT_NE(staged, nullptr) << error;
+    std::vector<std::string> names;
+    {
+        std::istringstream words(modelImageNames(staged) ? modelImageNames(staged) : "");
+        for (std::string w; words >> w;) names.push_back(w);
+    }
+    modelFree(staged);
+    ASSERT_EQ(names.size(), 2u) << "one decal picture per side";
+    std::string dir = testTempDir();
+    ASSERT_FALSE(dir.empty());
+    ASSERT_TRUE(testWriteFile(dir + "/hull.mod", testReadFile(kitDir() + "/hull.mod")));
+    std::string quarters = testTgaBytes(64, 64, 24, [](int x, int y) {
+        bool right = x >= 32, bottom = y >= 32;
+        return bottom ? (right ? TestColour{230, 230, 0} : TestColour{0, 0, 230})
+                      : (right ? TestColour{0, 230, 0} : TestColour{230, 0, 0});
+    });
+    struct Case { const char *side; float turn; bool firstOnly; } cases[] = {
+        {"left", 90, false}, {"right", -90, false}, {"left", 90, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.side) + (c.firstOnly ? ", the first picture alone" : ""));
+        ASSERT_TRUE(testWriteFile(dir + "/" + names[0], quarters));
+        ASSERT_TRUE(testWriteFile(dir + "/" + names[1], c.firstOnly ? testTgaSolid(64, 64, {200, 0, 200}) : quarters));
+        renderReset(r, 1);
+        std::string path = dir + "/hull.mod", folder = dir + "/";
+        ASSERT_GT(renderOpenModel(r, path.c_str(), folder.c_str()), 0) << modelLastError();
+        renderFitView(r);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        viewReset();
+        // From top-down, a quarter turn and a tilt to the horizon look at one side.
+        viewRotate(c.turn, 0);
+        viewRotate(0, -90);
+        for (int frame = 0; frame < 2; frame++) {
+            renderBeginFrame();
+            renderDrawView(r);
+            renderFinishFrame();
+        }
+        std::string picture = binaryDir() + "/tests/data/orvalo_decal_" + c.side + (c.firstOnly ? "_first" : "") + ".ppm";
+        EXPECT_TRUE(testSavePPM(picture.c_str(), W, H));
+        Spot q[4];
+        findQuarters(q);
+        for (int k = 0; k < 4; k++) ASSERT_GT(q[k].n, 100) << "quarter " << k << " not seen";
+        EXPECT_LT(q[0].x, q[1].x) << "red left of green";
+        EXPECT_LT(q[2].x, q[3].x) << "blue left of yellow";
+        EXPECT_GT(q[0].y, q[2].y) << "red above blue";
+        EXPECT_GT(q[1].y, q[3].y) << "green above yellow";
+    }
+    renderReset(r, 1);
+    testRemoveDir(dir);
 }

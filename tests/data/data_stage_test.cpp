@@ -3,6 +3,7 @@
 // scripts, both models of every record, "axis.mod", every picture a model
 // names, kit icons, the splash and the action buttons, and paint pictures.
 #include "tests/data/data_stage_util.h"
+#include "tests/support/temp_dir.h"
 #include "image/image_tga.h"
 #include "kit/kit.h"
 #include "model/model.h"
@@ -266,7 +267,7 @@ TEST_F(DataKit, EveryPictureAModelNamesIsInTheKitFolder)
                     named.insert(t[2] + "_" + face + ".tga");
         }
     }
-    // The hull decal, its mirror, the solar cells, the deck, the dome's
+    // The hull decals, the solar cells, the deck, the dome's
     // reflection and the dish: at least these.
     EXPECT_GE(named.size(), 10u);
     for (const std::string &n : named) {
@@ -274,7 +275,11 @@ TEST_F(DataKit, EveryPictureAModelNamesIsInTheKitFolder)
         Picture p = readPicture(kitDir() + "/" + n);
         EXPECT_TRUE(p.ok) << n << ": " << p.message;
     }
-    EXPECT_TRUE(named.count("orvalo_decal.tga"));
+    // One decal picture per side of the hull, the same picture: the model
+    // makes both read the right way round, none is flipped by hand.
+    EXPECT_TRUE(named.count("orvalo_decal_left.tga"));
+    EXPECT_TRUE(named.count("orvalo_decal_right.tga"));
+    EXPECT_EQ(testReadFile(kitDir() + "/orvalo_decal_left.tga"), testReadFile(kitDir() + "/orvalo_decal_right.tga"));
     EXPECT_TRUE(named.count("solar_cells.tga"));
 }
 

@@ -78,15 +78,6 @@ void imagePaste(Image &dst, const Image &src, int x, int y)
         for (int i = 0; i < src.width; i++) imageSet(dst, x + i, y + j, imageGet(src, i, j));
 }
 
-Image imageFlipX(const Image &image)
-{
-    Image out = image;
-    for (int y = 0; y < image.height; y++)
-        for (int x = 0; x < image.width; x++)
-            imageSet(out, image.width - 1 - x, y, imageGet(image, x, y));
-    return out;
-}
-
 // ---- [SECTION] shapes --------------------------------------------------
 
 void shapeFill(Image &image, float x0, float y0, float x1, float y1, const ShapeTest &inside,

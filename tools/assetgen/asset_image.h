@@ -27,7 +27,6 @@ void imageBlend(Image &image, int x, int y, Rgb c, float a);
 Image imageShrink(const Image &image, int factor);
 // Copies src into dst at (x, y), clipped.
 void imagePaste(Image &dst, const Image &src, int x, int y);
-Image imageFlipX(const Image &image);
 
 // ---- [SECTION] shapes --------------------------------------------------
 // Every shape is an inside test sampled 4 x 4 times per pixel inside its

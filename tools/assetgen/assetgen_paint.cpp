@@ -218,8 +218,10 @@ int assetWriteKitPictures(const std::string &folder)
 {
     int ok = 1;
     Image decal = decalPicture();
-    ok &= save(folder, "orvalo_decal.tga", decal);
-    ok &= save(folder, "orvalo_decal_m.tga", imageFlipX(decal));
+    // One picture for each side of the hull; the model's uvees make both
+    // read the right way round.
+    ok &= save(folder, "orvalo_decal_left.tga", decal);
+    ok &= save(folder, "orvalo_decal_right.tga", decal);
     ok &= save(folder, "solar_cells.tga", solarCells());
     ok &= save(folder, "dome_sky.tga", domeSky());
     ok &= save(folder, "deck_plate.tga", deckPlate());

@@ -122,8 +122,17 @@ static std::string databaseText(const std::vector<KitRecord> &records, const std
     return out;
 }
 
+// The rover drives this far forward; its wheels turn by the matching angle,
+// distance / wheel radius, so they roll without slipping.
+static const float DRIVE_DISTANCE = 40.0f;
+// Survey turns the camera head and dish this far about the mast, toward the
+// rover's left, the side the first view looks at.
+static const int SURVEY_TURN = 120;
+
 static std::string actionsText()
 {
+    int wheelTurn = (int)std::lround(DRIVE_DISTANCE / ROVER_WHEEL_RADIUS * 180.0f / 3.14159265f);
+    std::string turn = std::to_string(wheelTurn), drive = kitNumber(DRIVE_DISTANCE);
     return "# Orvalo kit: play-mode actions, one button each (numbered from 1).\n"
            "# { Name number moves } opens an action; each move line is\n"
            "#   { xyz target ax ay az 0 0 0 }           turn about the target's origin\n"
@@ -134,10 +143,19 @@ static std::string actionsText()
            "#   { noreverse target }                    the moves after it snap back to rest\n"
            "# { delay forward 0 back 0 } delays the next move, in the units of its largest amount.\n"
            "# Point numbers are the marker points at the top of each model file.\n"
+           "# A move sets its target's turn (or shift) rather than adding to it, so no\n"
+           "# two actions turn the same piece: Lift turns the upper arm (boom and claw\n"
+           "# together), Wave the claw inside it, Roll and Drive the five top groups\n"
+           "# (one turns, the other shifts), Survey the head and dish inside the mast.\n"
            "set actions 6\n"
-           "{ Drive 1 2\n"
-           "  { axis wheels_front 0 0 360 0 0 0 1 2 }\n"
-           "  { axis wheels_rear 0 0 360 0 0 0 1 2 }\n"
+           "{ Drive 1 7\n"
+           "  { move chassis 0 " + drive + " 0 0 0 0 }\n"
+           "  { also body }\n"
+           "  { also arm }\n"
+           "  { also mast }\n"
+           "  { also panels }\n"
+           "  { axis wheels_front 0 0 " + turn + " 0 0 0 1 2 }\n"
+           "  { axis wheels_rear 0 0 " + turn + " 0 0 0 1 2 }\n"
            "}\n"
            "{ Open 2 2\n"
            "  { delay 0 0 100 0 }\n"
@@ -145,16 +163,15 @@ static std::string actionsText()
            "  { delay 80 0 0 0 }\n"
            "  { txyz dome -80 0 0 0 0 0 1 }\n"
            "}\n"
-           "{ Lift 3 2\n"
-           "  { axis boom 0 0 -60 0 0 0 1 2 }\n"
-           "  { also claw }\n"
+           "{ Lift 3 1\n"
+           "  { axis arm_upper 0 0 -60 0 0 0 1 2 }\n"
            "}\n"
            "{ Survey 4 2\n"
-           "  { xyz camera 0 0 360 0 0 0 }\n"
+           "  { xyz camera 0 0 " + std::to_string(SURVEY_TURN) + " 0 0 0 }\n"
            "  { also dish }\n"
            "}\n"
            "{ Roll 5 5\n"
-           "  { move chassis 0 40 0 0 0 0 }\n"
+           "  { xyz chassis 0 0 45 0 0 0 }\n"
            "  { also body }\n"
            "  { also arm }\n"
            "  { also mast }\n"
@@ -162,7 +179,6 @@ static std::string actionsText()
            "}\n"
            "{ Wave 6 2\n"
            "  { noreverse claw }\n"
-           "  { delay 15 0 0 0 }\n"
            "  { txyz claw 60 0 0 0 0 0 1 }\n"
            "}\n";
 }

@@ -22,7 +22,9 @@ static const Colour GLASS = {0.62f, 0.82f, 1.0f};
 static const Colour WHITE = {1, 1, 1};
 
 // ---- [SECTION] wheels and axles ----------------------------------------------
-static const float WHEEL_Z = 11.8f, WHEEL_X = 29.5f, AXLE_FRONT = 30, AXLE_REAR = -30;
+// The tyres touch the ground: the axle height is the wheel radius.
+const float ROVER_WHEEL_RADIUS = 11.8f;
+static const float WHEEL_Z = ROVER_WHEEL_RADIUS, WHEEL_X = 29.5f, AXLE_FRONT = 30, AXLE_REAR = -30;
 
 static void buildWheels(KitModel &m, float y)
 {
@@ -44,7 +46,7 @@ static void buildWheels(KitModel &m, float y)
             for (int i = 0; i < 8; i++) {
                 float ang = centreAngle + ((i == 1 || i == 2 || i == 5 || i == 6) ? half : -half);
                 float a = (i == 2 || i == 3 || i == 6 || i == 7) ? a1 : a0;
-                float r = i < 4 ? 10.9f : 11.8f;
+                float r = i < 4 ? 10.9f : ROVER_WHEEL_RADIUS;
                 c[i] = centre + v3(a, r * std::cos(ang), r * std::sin(ang));
             }
             addHexahedron(tyre, c);
@@ -67,6 +69,8 @@ static void buildWheelsRear(KitModel &m) { buildWheels(m, AXLE_REAR); }
 
 static void buildBeam(KitModel &m, float y)
 {
+    // Where the right strut meets the deck.
+    m.markers = {v3(16, y, 15.2f)};
     KitLayer &beam = modelLayer(m, "beam", GRAPHITE, true);
     addCylinder(beam, frameAlong(v3(0, y, WHEEL_Z), 'x'), 2.0f, -25.6f, 25.6f, 20);
     addSphere(beam, v3(0, y, WHEEL_Z), 3.8f, 20, 10);
@@ -125,18 +129,44 @@ static Colour hullColour(float z)
             HULL_WHITE.b + (ORANGE.b - HULL_WHITE.b) * t};
 }
 
+// The first view looks at the rover's left side (from the rear left, above).
+static const float FIRST_DECAL_SIDE = -1;
+
+// The name decal on one side (-1 left, 1 right), just off the shell and
+// keyed so the hull shows around the letters. Each side is its own face
+// with its own uvees, the picture's left edge toward the rear on the right
+// side and toward the front on the left, so the same picture reads the
+// right way round from outside on both; a mirrored copy would show it
+// reversed on one of them.
+static void addDecal(KitModel &m, float side)
+{
+    bool right = side > 0;
+    KitLayer &decal = modelLayer(m, right ? "decal_right" : "decal_left", WHITE, false);
+    float x = side * 22.06f, y0 = -17, y1 = 15, z0 = 28.6f, z1 = 36.6f;
+    addFace(decal, {v3(x, y0, z0), v3(x, y1, z0), v3(x, y1, z1), v3(x, y0, z1)}, v3(side, 0, 0));
+    for (Vertex &v : decal.verts) {
+        float along = (v.p.y - y0) / (y1 - y0);
+        v.hasUv = true;
+        v.u = right ? along : 1 - along;
+        v.v = (z1 - v.p.z) / (z1 - z0);
+    }
+    decal.extra = {std::string("image 1 ") + (right ? "orvalo_decal_right.tga smooth -y z" : "orvalo_decal_left.tga smooth y z"),
+                   "invisible 0.9314 0.9118 0.8608"};
+    decal.uveeSet = 1;
+}
+
 static void buildHull(KitModel &m)
 {
+    // The middle of the shell's floor, on the deck.
+    m.markers = {v3(0, 0, 19)};
     // The right half of the shell, mirrored to the left; a sloped nose.
     KitLayer &hull = modelLayer(m, "hull", HULL_WHITE, true, 'x');
     std::vector<std::pair<float, float>> profile = {{-36, 19}, {30, 19}, {30, 30}, {24, 37}, {-34, 37}, {-36, 35}};
     addPrismX(hull, profile, 0, 22, false, true, {22.5f, 23.5f, 27.0f, 28.0f}, hullColour);
-    // Side decal just off the shell, keyed so the hull shows around the letters.
-    KitLayer &decal = modelLayer(m, "decal", WHITE, false, 'x');
-    addFace(decal, {v3(22.06f, -24, 28.6f), v3(22.06f, 8, 28.6f), v3(22.06f, 8, 36.6f), v3(22.06f, -24, 36.6f)},
-            v3(1, 0, 0));
-    decal.extra = {"image 1 orvalo_decal.tga smooth -y z", "mirrorimage orvalo_decal_m.tga",
-                   "invisible 0.9314 0.9118 0.8608"};
+    // The name on both sides, the side the first view looks at first, so
+    // paint mode offers its picture first.
+    addDecal(m, FIRST_DECAL_SIDE);
+    addDecal(m, -FIRST_DECAL_SIDE);
     // Vents and a grille on the nose.
     KitLayer &trim = modelLayer(m, "trim", GRAPHITE_LIGHT, true, 'x');
     for (int i = 0; i < 4; i++) {
@@ -182,6 +212,8 @@ static void buildDome(KitModel &m)
 
 static void buildPole(KitModel &m)
 {
+    // The foot on the hull's roof.
+    m.markers = {v3(0, 0, 37)};
     KitLayer &pole = modelLayer(m, "pole", LIGHT_GREY, true);
     addCylinder(pole, frameAlong(v3(0, 0, 0), 'z'), 2.6f, 37, 39.2f, 20);
     addCylinder(pole, frameAlong(v3(0, 0, 0), 'z'), 1.3f, 39.2f, 53.6f, 16);
@@ -201,6 +233,8 @@ static void buildPole(KitModel &m)
 
 static void buildCamera(KitModel &m)
 {
+    // The bottom of the pan ring, on the pole's top.
+    m.markers = {v3(0, 0, 53.6f)};
     KitLayer &head = modelLayer(m, "head", LIGHT_GREY, true);
     addPrismX(head, {{-3.2f, 54.6f}, {3.0f, 54.6f}, {3.8f, 55.4f}, {3.8f, 59.2f}, {3.0f, 60}, {-3.2f, 60}}, -5, 5,
               true, true);
@@ -218,6 +252,8 @@ static void buildCamera(KitModel &m)
 static void buildDish(KitModel &m)
 {
     V3 mount = v3(-5, 0, 57.3f);
+    // The arm's end on the left face of the camera head.
+    m.markers = {mount};
     V3 axis = unit(v3(-0.45f, 0.35f, 0.82f));
     V3 centre = mount + v3(-3.4f, 0, 0);
     Frame f = frameToward(centre, axis);
@@ -247,6 +283,8 @@ static const V3 SHOULDER = {14, 38, 26.5f}, ELBOW = {14, 50, 26.5f};
 
 static void buildArmBase(KitModel &m)
 {
+    // The turret's foot on the deck.
+    m.markers = {v3(14, 38, 19)};
     KitLayer &base = modelLayer(m, "turret", LIGHT_GREY, true);
     addCylinder(base, frameAlong(v3(14, 38, 0), 'z'), 4.5f, 19.0f, 22.8f, 24);
     addBox(base, v3(10.4f, 36.2f, 22.8f), v3(11.6f, 39.8f, 27.8f));
@@ -257,7 +295,8 @@ static void buildArmBase(KitModel &m)
 
 static void buildBoom(KitModel &m)
 {
-    m.markers = {SHOULDER, SHOULDER + v3(6, 0, 0)};
+    // The shoulder axis (points 1 to 2) and the elbow the claw hangs from.
+    m.markers = {SHOULDER, SHOULDER + v3(6, 0, 0), ELBOW};
     KitLayer &hubs = modelLayer(m, "hubs", ORANGE, true);
     addCylinder(hubs, frameAlong(SHOULDER, 'x'), 2.5f, -2.3f, 2.3f, 20);
     addCylinder(hubs, frameAlong(ELBOW, 'x'), 2.1f, -2.0f, 2.0f, 20);
@@ -270,9 +309,10 @@ static void buildBoom(KitModel &m)
 
 static void buildClaw(KitModel &m)
 {
-    m.markers = {v3(14, 50, 22.5f)};
+    // The claw hangs from the elbow and swings about it.
+    m.markers = {ELBOW};
     KitLayer &wrist = modelLayer(m, "wrist", DARK, true);
-    addCylinder(wrist, frameAlong(v3(14, 50, 0), 'z'), 1.3f, 18.6f, 24.4f, 16);
+    addCylinder(wrist, frameAlong(v3(14, 50, 0), 'z'), 1.3f, 18.6f, 25.6f, 16);
     addBox(wrist, v3(11.6f, 48.6f, 17.2f), v3(16.4f, 51.4f, 18.8f));
     KitLayer &fingers = modelLayer(m, "fingers", {0.3f, 0.3f, 0.33f}, true);
     for (float s : {-1.0f, 1.0f}) {
@@ -292,10 +332,15 @@ static void buildClaw(KitModel &m)
     addCylinder(band, frameAlong(v3(14, 50, 0), 'z'), 1.6f, 23.0f, 24.0f, 16);
 }
 
+// The upper arm turns as one about the shoulder axis (points 1 to 2).
+static void buildArmUpper(KitModel &m) { m.markers = {SHOULDER, SHOULDER + v3(6, 0, 0)}; }
+
 // ---- [SECTION] solar panels ---------------------------------------------------
 
 static void buildPanel(KitModel &m, float side)
 {
+    // The rear strut's foot on the hull's roof.
+    m.markers = {v3(side * 19.5f, -28, 36.9f)};
     float xin = side * 17.5f, xout = side * 35.0f, y0 = -34, y1 = -6, z = 40.2f;
     KitLayer &frame = modelLayer(m, "frame", SILVER, true);
     addBox(frame, v3(std::min(xin, xout), y0, z - 0.7f), v3(std::max(xin, xout), y1, z));
@@ -342,7 +387,7 @@ std::vector<KitRecord> roverRecords()
         {"Glass Dome", "dome", {}, buildDome},
         {"Robotic Arm", "arm", {14, 15}, nullptr},
         {"Arm Base", "arm_base", {}, buildArmBase},
-        {"Upper Arm", "arm_upper", {16, 17}, nullptr},
+        {"Upper Arm", "arm_upper", {16, 17}, buildArmUpper},
         {"Boom", "boom", {}, buildBoom},
         {"Claw", "claw", {}, buildClaw},
         {"Camera Mast", "mast", {19, 20, 21}, nullptr},

@@ -9,9 +9,12 @@ struct KitRecord {
     std::string title;             // display name
     std::string file;              // file name: models, icon, widget name
     std::vector<int> members;      // indices of direct members; empty for a part
-    void (*build)(KitModel &);     // geometry of a part; null for a group
+    void (*build)(KitModel &);     // geometry of a part (a group's only markers), or null
     bool layFlat = false;          // its loose model lies on its side
 };
+
+// Radius of the tyres' tread, which is also the axle height.
+extern const float ROVER_WHEEL_RADIUS;
 
 // The 25 records in database order (depth first); record 0 is the root.
 std::vector<KitRecord> roverRecords();

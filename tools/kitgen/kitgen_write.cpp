@@ -70,7 +70,7 @@ std::string kitModelText(const KitModel &model)
     line("# about 100 long (y, forward), 70 wide (x, right) and 60 high (z, up).");
     if (!model.markers.empty())
         line("# Points 1 to " + std::to_string(model.markers.size()) +
-             " mark pivots and axes used by the actions in actions.tcl.");
+             " mark action pivots and axes and where the part is held.");
     line("version 2");
     // Point numbers: markers first, then each layer's vertices in order.
     std::vector<int> base;
