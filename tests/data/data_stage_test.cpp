@@ -204,6 +204,38 @@ TEST_F(DataKit, EveryRecordHasBothModelsAndAnIcon)
     modelFree(axis);
 }
 
+// No two part icons look alike: every pair differs plainly (some channel by
+// more than 25 of 255) in at least 3% of its pixels, the front and rear
+// axles, beams and wheels among them.
+TEST_F(DataKit, EveryIconDiffersFromEveryOther)
+{
+    std::vector<Picture> icons;
+    for (KitPart *p : records) {
+        icons.push_back(readPicture(kitDir() + "/glui/" + p->file + ".tga"));
+        ASSERT_TRUE(icons.back().ok) << p->file;
+    }
+    double least = 1;
+    std::string leastPair;
+    for (size_t i = 0; i < icons.size(); i++)
+        for (size_t j = i + 1; j < icons.size(); j++) {
+            const Picture &a = icons[i], &b = icons[j];
+            ASSERT_EQ(a.rgb.size(), b.rgb.size());
+            size_t differ = 0;
+            for (size_t k = 0; k + 2 < a.rgb.size(); k += 3) {
+                int d = 0;
+                for (int c = 0; c < 3; c++) d = std::max(d, std::abs(a.rgb[k + c] - b.rgb[k + c]));
+                differ += d > 25;
+            }
+            double share = (double)differ / (a.rgb.size() / 3);
+            EXPECT_GE(share, 0.03) << records[i]->file << " and " << records[j]->file << " look alike";
+            if (share < least) {
+                least = share;
+                leastPair = std::string(records[i]->file) + " and " + records[j]->file;
+            }
+        }
+    printf("the two icons most alike, %s, differ in %.1f%% of their pixels\n", leastPair.c_str(), least * 100);
+}
+
 TEST_F(DataKit, SplashIsFourByThree)
 {
     Picture splash = readPicture(kitDir() + "/glui/splash.tga");

@@ -281,9 +281,13 @@ static void wheel(Image &image, float cx, float cy, float r, Rgb c)
 
 void symbolDrive(Image &image, float cx, float cy, float s, Rgb c)
 {
-    wheel(image, cx, cy, s * 0.3f, c);
-    curvedArrow(image, cx, cy, s * 0.44f, s * 0.07f, 30, 150, c);
-    curvedArrow(image, cx, cy, s * 0.44f, s * 0.07f, 210, 330, c);
+    // The rover from the side on its wheels, an arrow ahead of it.
+    drawRoundRect(image, cx - s * 0.38f, cy - s * 0.16f, cx + s * 0.22f, cy + s * 0.08f, 4, c);
+    drawRoundRect(image, cx - s * 0.24f, cy - s * 0.3f, cx + s * 0.0f, cy - s * 0.14f, 3, c);
+    wheel(image, cx - s * 0.26f, cy + s * 0.16f, s * 0.13f, c);
+    wheel(image, cx + s * 0.1f, cy + s * 0.16f, s * 0.13f, c);
+    drawArrow(image, {cx + s * 0.14f, cy - s * 0.38f}, {cx + s * 0.48f, cy - s * 0.38f}, s * 0.07f, s * 0.14f,
+              s * 0.18f, rgb255(255, 255, 255));
 }
 
 void symbolOpen(Image &image, float cx, float cy, float s, Rgb c)
@@ -330,12 +334,14 @@ void symbolSurvey(Image &image, float cx, float cy, float s, Rgb c)
 
 void symbolRoll(Image &image, float cx, float cy, float s, Rgb c)
 {
-    drawRoundRect(image, cx - s * 0.38f, cy - s * 0.16f, cx + s * 0.22f, cy + s * 0.08f, 4, c);
-    drawRoundRect(image, cx - s * 0.24f, cy - s * 0.3f, cx + s * 0.0f, cy - s * 0.14f, 3, c);
-    wheel(image, cx - s * 0.26f, cy + s * 0.16f, s * 0.13f, c);
-    wheel(image, cx + s * 0.1f, cy + s * 0.16f, s * 0.13f, c);
-    drawArrow(image, {cx + s * 0.14f, cy - s * 0.38f}, {cx + s * 0.48f, cy - s * 0.38f}, s * 0.07f, s * 0.14f,
-              s * 0.18f, rgb255(255, 255, 255));
+    // The rover from above, four wheels at its corners, turning on the spot.
+    drawRoundRect(image, cx - s * 0.14f, cy - s * 0.24f, cx + s * 0.14f, cy + s * 0.24f, 3, c);
+    for (float dx : {-1.0f, 1.0f})
+        for (float dy : {-1.0f, 1.0f})
+            drawRoundRect(image, cx + dx * s * 0.17f - s * 0.05f, cy + dy * s * 0.15f - s * 0.08f,
+                          cx + dx * s * 0.17f + s * 0.05f, cy + dy * s * 0.15f + s * 0.08f, 2, c);
+    curvedArrow(image, cx, cy, s * 0.42f, s * 0.07f, 30, 150, rgb255(255, 255, 255));
+    curvedArrow(image, cx, cy, s * 0.42f, s * 0.07f, 210, 330, rgb255(255, 255, 255));
 }
 
 void symbolWave(Image &image, float cx, float cy, float s, Rgb c)

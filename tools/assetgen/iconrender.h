@@ -18,6 +18,10 @@ struct IconView {
 };
 
 // Draws the models (each with its children) over the background of image,
-// rendered at supersample times the size and shrunk. Answers the number of
+// rendered at supersample times the size and shrunk. With a ghost, that
+// model's tree (the finished rover) is drawn around them in one pale colour,
+// without its copy of the models; with a highlight colour the models are
+// drawn flat in it, so they stand out where they sit. Answers the number of
 // triangles drawn.
-int iconRender(Image &image, const std::vector<Model *> &models, const IconView &view, int supersample);
+int iconRender(Image &image, const std::vector<Model *> &models, const IconView &view, int supersample,
+               Model *ghost = nullptr, const float *highlight = nullptr);

@@ -6,6 +6,7 @@
 // model that does not load fails the run with the reader's message.
 #include "tools/assetgen/iconrender.h"
 #include "model/model.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -84,6 +85,23 @@ static Image splashBackground(int w, int h)
     return image;
 }
 
+// Below this share of plainly different pixels two icons count as alike.
+static const float LOOK_ALIKE = 0.06f;
+
+// Share of the pixels where two icons differ plainly: some channel by more
+// than a tenth of its range.
+static float iconDifference(const Image &a, const Image &b)
+{
+    if (a.width != b.width || a.height != b.height) return 1;
+    int differ = 0, n = a.width * a.height;
+    for (int i = 0; i < n; i++) {
+        float d = 0;
+        for (int k = 0; k < 3; k++) d = std::max(d, std::fabs(a.px[i * 3 + k] - b.px[i * 3 + k]));
+        differ += d > 0.1f;
+    }
+    return (float)differ / n;
+}
+
 static Model *loadModel(const std::string &kit, const std::string &file)
 {
     std::string path = kit + "/" + file + ".mod", folder = kit + "/";
@@ -120,23 +138,58 @@ int main(int argc, char **argv)
     }
     int failures = 0;
     const IconView iconView = {38, 24, 28, 0.07f, 0.5f, 0.5f};
+    Model *rover = loadModel(kit, files[0]);
+    if (!rover) return 1;
+    std::vector<Model *> models;
+    std::vector<Image> icons;
     for (const std::string &file : files) {
         Model *model = loadModel(kit, file);
-        if (!model) {
-            failures++;
-            continue;
-        }
         Image icon = iconBackground();
-        if (iconRender(icon, {model}, iconView, 3) == 0) {
+        if (!model) failures++;
+        else if (iconRender(icon, {model}, iconView, 3) == 0) {
             fprintf(stderr, "velmora-iconrender: %s draws nothing\n", file.c_str());
             failures++;
         }
-        if (!tgaWrite(kit + "/glui/" + file + ".tga", icon)) failures++;
-        modelFree(model);
+        models.push_back(model);
+        icons.push_back(icon);
+    }
+    // Parts that look alike on their own (the front and rear axles) are
+    // drawn from their own end of the rover (the front ones from the front
+    // right, the rear ones from the rear right), a little smaller, and beside
+    // them the finished rover, seen from higher up, pale, with the part in
+    // orange where it sits.
+    std::vector<bool> alike(files.size(), false);
+    for (size_t i = 0; i < files.size(); i++)
+        for (size_t j = i + 1; j < files.size(); j++)
+            if (iconDifference(icons[i], icons[j]) < LOOK_ALIKE) alike[i] = alike[j] = true;
+    const float orange[3] = {0.98f, 0.5f, 0.1f};
+    const int insetSize = 48, insetAt = 128 - insetSize - 3;
+    for (size_t i = 1; i < files.size(); i++) {
+        if (!alike[i] || !models[i]) continue;
+        float front = models[i]->bounds[0][1] + models[i]->bounds[1][1];
+        float azimuth = front >= 0 ? iconView.azimuth : 180 - iconView.azimuth;
+        // The inset sits in the bottom corner the part leaves free: the
+        // right one seen from the front, the left one from the rear.
+        int insetX = front >= 0 ? insetAt : 128 - insetAt - insetSize;
+        float centreX = front >= 0 ? 0.47f : 0.53f;
+        icons[i] = iconBackground();
+        iconRender(icons[i], {models[i]}, {azimuth, iconView.elevation, iconView.fov, 0.1f, centreX, 0.43f}, 3);
+        Image inset = imageMake(insetSize, insetSize, {0.97f, 0.975f, 0.985f});
+        iconRender(inset, {models[i]}, {iconView.azimuth, 58, 28, 0.04f, 0.5f, 0.5f}, 3, rover, orange);
+        drawRoundRect(icons[i], insetX - 2, insetAt - 2, insetX + insetSize + 1, insetAt + insetSize + 1, 3,
+                      {0.62f, 0.65f, 0.7f});
+        imagePaste(icons[i], inset, insetX, insetAt);
+    }
+    for (size_t i = 0; i < files.size(); i++)
+        for (size_t j = i + 1; j < files.size(); j++)
+            if (iconDifference(icons[i], icons[j]) < LOOK_ALIKE / 2)
+                fprintf(stderr, "velmora-iconrender: the icons of %s and %s look alike\n", files[i].c_str(),
+                        files[j].c_str());
+    for (size_t i = 0; i < files.size(); i++) {
+        if (models[i] && !tgaWrite(kit + "/glui/" + files[i] + ".tga", icons[i])) failures++;
+        modelFree(models[i]);
     }
     // Splash: the finished rover (the root's in-place model) with the title.
-    Model *rover = loadModel(kit, files[0]);
-    if (!rover) return 1;
     Image splash = splashBackground(1024, 768);
     const IconView splashView = {36, 20, 26, 0.06f, 0.6f, 0.6f};
     Image roverLayer = splash;

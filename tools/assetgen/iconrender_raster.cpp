@@ -108,8 +108,15 @@ Texture *layerTexture(Scene &scene, Layer *layer, bool mirrored, LayerImage **se
     return t;
 }
 
-void gatherModel(Scene &scene, Model *model, const Mat &placement)
+// The pale colour of the rover drawn around a highlighted part.
+const float GHOST[3] = {0.8f, 0.83f, 0.88f};
+
+// Gathers the model's tree. With a flat colour every surface and line takes
+// it and no picture is drawn; skip leaves out the child of that name.
+void gatherModel(Scene &scene, Model *model, const Mat &placement, const float *flat = nullptr,
+                 const char *skip = nullptr)
 {
+    const bool ghost = flat != nullptr;
     for (int li = tableNextSlot(&model->layers, -1); li >= 0;
          li = tableNextSlot(&model->layers, li)) {
         Layer *layer = (Layer *)tableAt(&model->layers, li, 0);
@@ -122,8 +129,8 @@ void gatherModel(Scene &scene, Model *model, const Mat &placement)
                 m = matMul(placement, s);
             }
             LayerImage *set = nullptr;
-            const Texture *texture = layerTexture(scene, layer, copy == 1, &set);
-            bool transparent = layer->colour[3] < 0.999f;
+            const Texture *texture = ghost ? nullptr : layerTexture(scene, layer, copy == 1, &set);
+            bool transparent = !ghost && layer->colour[3] < 0.999f;
             for (int pi = tableNextSlot(&layer->polygons, -1); pi >= 0;
                  pi = tableNextSlot(&layer->polygons, pi)) {
                 Polygon *poly = (Polygon *)tableAt(&layer->polygons, pi, 0);
@@ -137,10 +144,10 @@ void gatherModel(Scene &scene, Model *model, const Mat &placement)
                     Corner corner;
                     corner.world = matPoint(m, {p->x, p->y, p->z});
                     corner.normal = unitv(matVector(m, n ? Vec{n->x, n->y, n->z} : Vec{0, 0, 1}));
-                    corner.r = c->red;
-                    corner.g = c->green;
-                    corner.b = c->blue;
-                    corner.a = layer->colour[3];
+                    corner.r = ghost ? flat[0] : c->red;
+                    corner.g = ghost ? flat[1] : c->green;
+                    corner.b = ghost ? flat[2] : c->blue;
+                    corner.a = ghost ? 1.0f : layer->colour[3];
                     corner.u = corner.v = 0;
                     if (set) {
                         Uvee *uv = (Uvee *)tableFind(&set->uvees, index);
@@ -172,8 +179,9 @@ void gatherModel(Scene &scene, Model *model, const Mat &placement)
                     ModelPoint *a = modelFindPoint(model, line->vertices[k]);
                     ModelPoint *b = modelFindPoint(model, line->vertices[k + 1]);
                     if (!a || !b) continue;
+                    const float *c = ghost ? flat : layer->colour;
                     scene.segments.push_back({matPoint(m, {a->x, a->y, a->z}), matPoint(m, {b->x, b->y, b->z}),
-                                              layer->colour[0], layer->colour[1], layer->colour[2]});
+                                              c[0], c[1], c[2]});
                 }
             }
         }
@@ -181,7 +189,7 @@ void gatherModel(Scene &scene, Model *model, const Mat &placement)
     for (int ci = tableNextSlot(&model->children, -1); ci >= 0;
          ci = tableNextSlot(&model->children, ci)) {
         ChildLink *link = (ChildLink *)tableAt(&model->children, ci, 0);
-        if (!link->model) continue;
+        if (!link->model || (skip && !strcmp(link->model->name, skip))) continue;
         Mat t = matId(), r = matId(), s = matId();
         t.m[3] = link->translation[0];
         t.m[7] = link->translation[1];
@@ -191,7 +199,7 @@ void gatherModel(Scene &scene, Model *model, const Mat &placement)
         s.m[0] = link->scale[0];
         s.m[5] = link->scale[1];
         s.m[10] = link->scale[2];
-        gatherModel(scene, link->model, matMul(placement, matMul(t, matMul(r, s))));
+        gatherModel(scene, link->model, matMul(placement, matMul(t, matMul(r, s))), flat, skip);
     }
 }
 
@@ -248,11 +256,14 @@ void sampleCube(const Texture *t, Vec d, float out[4])
 
 // ---- [SECTION] rasterizing ----------------------------------------------------
 
-int iconRender(Image &image, const std::vector<Model *> &models, const IconView &view, int supersample)
+int iconRender(Image &image, const std::vector<Model *> &models, const IconView &view, int supersample,
+               Model *ghost, const float *highlight)
 {
     Scene scene;
     for (Model *m : models)
-        if (m) gatherModel(scene, m, matId());
+        if (m) gatherModel(scene, m, matId(), highlight);
+    const size_t own = scene.triangles.size();
+    if (ghost) gatherModel(scene, ghost, matId(), GHOST, models.empty() || !models[0] ? nullptr : models[0]->name);
     if (scene.triangles.empty() && scene.segments.empty()) return 0;
     const int W = image.width * supersample, H = image.height * supersample;
     // Camera: orbit about the scene's box centre.
@@ -427,6 +438,12 @@ int iconRender(Image &image, const std::vector<Model *> &models, const IconView 
     };
     std::sort(glass.begin(), glass.end(), [&](const Triangle *a, const Triangle *b) { return depthOf(a) > depthOf(b); });
     for (const Triangle *t : glass) drawTriangle(*t, true);
+    // A highlighted part is drawn once more over everything, so it shows
+    // through the ghost around it.
+    if (highlight) {
+        std::fill(zbuf.begin(), zbuf.end(), 1e30f);
+        for (size_t i = 0; i < own; i++) drawTriangle(scene.triangles[i], false);
+    }
     image = imageShrink(big, supersample);
     for (Texture *t : scene.textures) delete t;
     return drawn;
