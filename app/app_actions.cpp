@@ -9,7 +9,31 @@
 
 void actionReset() { kitResetActions(&gApp.kit); }
 
-void actionAnimate() { kitAnimateActions(&gApp.kit, &gApp.renderer, platformTime()); }
+// A one-shot action (one with a "noreverse" line) is back at rest once none
+// of its moves runs and each is at its start.
+static int actionOneShotEnded(int index)
+{
+    int oneShot = 0;
+    for (KitMove *m = gApp.kit.actions[index]; m; m = m->next) {
+        if (m->kind == KIT_NOREVERSE) oneShot = 1;
+        else if (m->phase != 1) return 0;
+    }
+    return oneShot;
+}
+
+void actionAnimate()
+{
+    kitAnimateActions(&gApp.kit, &gApp.renderer, platformTime());
+    if (gApp.mode != MODE_PLAY || !gApp.barPanel) return;
+    // The button of a one-shot action goes back to off when its move has
+    // ended, so the next click runs it again from a button that shows off.
+    for (int i = 0; i < gApp.kit.actionCount && i < KIT_ACTION_MAX; i++) {
+        char name[16];
+        snprintf(name, sizeof name, "%d", i);
+        Widget *button = gluiFindWidgetIn(name, "bottom");
+        if (button && button->kind == GLUI_KIND_TOGGLE && button->state && actionOneShotEnded(i)) button->state = 0;
+    }
+}
 
 void actionShowBar()
 {

@@ -47,7 +47,8 @@ void menuOnButton(const char *name);
 void menuOnWebButton(const char *name);
 void menuOnFullScreen(const char *name);
 void menuOnRestart(const char *name);
-// The two web addresses: VELMORA_WEB1 and VELMORA_WEB2, else the defaults.
+// The two web addresses: VELMORA_WEB1 and VELMORA_WEB2, else the file://
+// addresses of the program's manual and the kit's page.
 const char *appWebAddress(int index);
 
 // ---- [SECTION] bars and the render menu (app_bars.cpp, app_render_menu.cpp) ---

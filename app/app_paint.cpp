@@ -111,8 +111,14 @@ void paintOpenBucket()
     L->column = 0;
     L->step = (int)(b + g);
     L->rows = gApp.height <= 320 ? 2 : gApp.height <= 640 ? 3 : 4;
-    // Rows begin at the left edge, in the column raster of the icon.
-    while (b + g < (float)x) x = (int)((float)x - (b + g));
+    // Rows begin at the icon's own column, so the bucket opens next to the
+    // icon clicked; a row that would pass the window's right edge starts
+    // whole columns further left (in the icon's raster), never left of the
+    // window.
+    int perRow = L->rows > 0 ? L->textureCount / L->rows : 0;
+    int rowEnd = (int)((float)perRow * (b + g) - g);
+    while ((float)x + (float)rowEnd > (float)gApp.width && (float)x - (b + g) >= 0.0f)
+        x = (int)((float)x - (b + g));
     L->startX = x;
     // "bonus" continues where "textures" ended.
     paintAddTextures("textures", x, y);

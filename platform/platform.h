@@ -35,6 +35,11 @@ int platformAddressAllowed(const char *address);
 // and reaps it in the background: 1 when started; 0 with one line on
 // standard error when the address is refused or xdg-open cannot start.
 int platformOpenAddress(const char *address);
+// Opens a page of the program's own manual: an absolute path of an existing
+// regular ".html" file without control characters, handed to xdg-open as a
+// percent-encoded file:// address the same way. 1 when started, else 0 with
+// one line on standard error.
+int platformOpenLocalPage(const char *path);
 
 // ---- confined writes (platform_confined.cpp) ----
 // Longest plain name: its temporary "<name>.tmpXXXXXX" must still fit in a

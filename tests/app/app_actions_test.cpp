@@ -354,8 +354,13 @@ TEST_F(PlayRun, EachActionMovesItsPiecesAndComesBack)
         Picture ended = steady();
         saveFor(ended, std::string(c.name) + "_end");
         int atEnd = differing(rest, ended, sceneOf(rest));
-        if (c.endsAtRest) EXPECT_LT(atEnd, total / 1000) << c.name << " did not come to rest";
-        else EXPECT_GT(atEnd, minimum) << c.name << " did not stay at its end";
+        if (c.endsAtRest) {
+            EXPECT_LT(atEnd, total / 1000) << c.name << " did not come to rest";
+            // A one-shot action's button is off again once its move has ended.
+            EXPECT_LT(differing(rest, ended, barOf(rest)), 50) << c.name << "'s button stayed on";
+        } else {
+            EXPECT_GT(atEnd, minimum) << c.name << " did not stay at its end";
+        }
         // The second click runs it back (wave runs once more and stops at rest).
         ASSERT_TRUE(confirmedClick(actionX(i), kBarCentreY, buttonOf(i), &clicked)) << c.name << "'s second click";
         pauseUntil(clicked, kLongestActionMs);

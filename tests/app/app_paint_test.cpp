@@ -224,14 +224,14 @@ TEST_F(Paint, BucketGridByWindowHeight)
         EXPECT_EQ(424, gApp.bucket.originX);
         EXPECT_EQ(c.firstRowY, gApp.bucket.originY);
         EXPECT_EQ(74, gApp.bucket.step);
-        EXPECT_EQ(54, gApp.bucket.startX); // 424 back to the left edge in steps of 74
+        EXPECT_EQ(424, gApp.bucket.startX); // the paint icon's own column
         std::vector<Widget *> cells = widgetsOf("bucket");
         ASSERT_EQ(12u, cells.size());
         // Textures in name order, then bonus, filling rows from the bottom up.
         for (int k = 0; k < 12; k++) {
             std::string want = std::string("bucket.") + (k < 10 ? kTextures[k] : kBonus[k - 10]);
             EXPECT_EQ(want, cells[k]->name) << k;
-            EXPECT_EQ(54 + 74 * (k % c.perRow), cells[k]->x) << k;
+            EXPECT_EQ(424 + 74 * (k % c.perRow), cells[k]->x) << k;
             EXPECT_EQ(c.firstRowY - 74 * (k / c.perRow), cells[k]->y) << k;
             EXPECT_EQ(k < 10 ? paintOnTexture : paintOnBonusTexture, cells[k]->callback) << k;
             EXPECT_FLOAT_EQ(APP_ALPHA_OFF, cells[k]->alpha) << k;
@@ -242,18 +242,55 @@ TEST_F(Paint, BucketGridByWindowHeight)
     paintOpenBucket();
     std::vector<Widget *> cells = widgetsOf("bucket");
     ASSERT_EQ(12u, cells.size());
-    EXPECT_EQ(54, cells[0]->x);
+    EXPECT_EQ(424, cells[0]->x);
     EXPECT_EQ(482, cells[0]->y);
-    EXPECT_EQ(202, cells[2]->x);
-    EXPECT_EQ(54, cells[3]->x);
+    EXPECT_EQ(572, cells[2]->x);
+    EXPECT_EQ(424, cells[3]->x);
     EXPECT_EQ(408, cells[3]->y);
-    EXPECT_EQ(128, cells[10]->x);
+    EXPECT_EQ(498, cells[10]->x);
     EXPECT_EQ(260, cells[10]->y);
-    EXPECT_EQ(202, cells[11]->x);
+    EXPECT_EQ(572, cells[11]->x);
     EXPECT_EQ(260, cells[11]->y);
     // Lit paint icon; the cells carry their pictures.
     EXPECT_FLOAT_EQ(APP_ALPHA_ON, gluiFindWidget("zeta.tga")->alpha);
     EXPECT_EQ(255, gluiTexturePixels(cells[1]->image)[2]);
+}
+
+// The bucket opens next to its paint icon; a row that would pass the
+// window's right edge starts whole columns further left, never past the
+// left edge.
+TEST_F(Paint, BucketOpensAtItsIconClampedToTheWindow)
+{
+    struct Case { int iconX, startX; };
+    // In a 1024 wide window rows of three cells are 212 wide from their first
+    // column, in steps of 74.
+    const Case cases[] = {{424, 424}, {812, 812}, {813, 739}, {950, 802}, {1000, 778}};
+    gApp.height = 768;
+    Widget *icon = gluiFindWidget("zeta.tga");
+    ASSERT_NE(nullptr, icon);
+    const int iconX = icon->x;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.iconX);
+        icon->x = c.iconX;
+        platformCopyStringN("zeta.tga", gApp.paintTarget, sizeof gApp.paintTarget);
+        paintOpenBucket();
+        EXPECT_EQ(c.iconX, gApp.bucket.originX);
+        EXPECT_EQ(c.startX, gApp.bucket.startX);
+        std::vector<Widget *> cells = widgetsOf("bucket");
+        ASSERT_EQ(12u, cells.size());
+        EXPECT_EQ(c.startX, cells[0]->x);
+        EXPECT_EQ(c.startX + 148, cells[2]->x);
+        EXPECT_LE(cells[2]->x + cells[2]->width, 1024);
+    }
+    // A window too narrow for a row: the rows start at the leftmost column
+    // still inside the window.
+    gApp.width = 200;
+    icon->x = 424;
+    paintOpenBucket();
+    EXPECT_GE(gApp.bucket.startX, 0);
+    EXPECT_LT(gApp.bucket.startX - gApp.bucket.step, 0);
+    gApp.width = 1024;
+    icon->x = iconX;
 }
 
 TEST_F(Paint, FewerPicturesThanRowsEachCellStartsARow)
@@ -268,7 +305,7 @@ TEST_F(Paint, FewerPicturesThanRowsEachCellStartsARow)
     EXPECT_EQ(3, gApp.bucket.textureCount);
     ASSERT_EQ(3u, cells.size());
     for (int k = 0; k < 3; k++) {
-        EXPECT_EQ(54, cells[k]->x) << k;
+        EXPECT_EQ(424, cells[k]->x) << k;
         EXPECT_EQ(482 - 74 * k, cells[k]->y) << k;
     }
     // No folders at all: an empty bucket.
@@ -305,7 +342,7 @@ TEST_F(Paint, CurrentPictureIsMarkedAboveItsIconAndCopiedOverItself)
     EXPECT_EQ(556, mark->y); // one step above the first row, just over the icon at 630
     EXPECT_FLOAT_EQ(APP_ALPHA_ON, mark->alpha);
     EXPECT_STREQ("bucket.alpha.tga", cells[1]->name);
-    EXPECT_EQ(54, cells[1]->x);
+    EXPECT_EQ(498, cells[1]->x); // the grid starts at the icon clicked
     EXPECT_FLOAT_EQ(APP_ALPHA_ON, cells[1]->alpha);
     EXPECT_FLOAT_EQ(APP_ALPHA_OFF, cells[2]->alpha);
     // Choosing it copies the bucket's alpha.tga over the kit's.

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <GL/gl.h>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -511,15 +512,44 @@ TEST(AppWeb, AddressesArriveAsOneArgumentAndNothingElseIsOpened)
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
 }
 
+// A page of the program's own manual opens as one percent-encoded file://
+// argument; anything that is not an existing .html file by absolute path
+// is refused and nothing is started.
+TEST(AppWeb, ManualPagesOpenAsFileAddressesAndNothingElseLocal)
+{
+    FakeOpener fake;
+    std::string dir = testTempDir();
+    std::string page = dir + "/my manual;$(x).html";
+    ASSERT_TRUE(testWriteFile(page, "<html></html>"));
+    ASSERT_TRUE(testWriteFile(dir + "/notes.txt", "x"));
+    EXPECT_EQ(platformOpenLocalPage(page.c_str()), 1);
+    EXPECT_EQ(fake.wait(), "1\nfile://" + dir + "/my%20manual%3B%24%28x%29.html\n");
+    const std::string refused[] = {dir + "/missing.html", dir + "/notes.txt", "relative.html", dir,
+                                   dir + "/my manual;$(x).html\n", ""};
+    for (const std::string &r : refused) EXPECT_EQ(platformOpenLocalPage(r.c_str()), 0) << r;
+    EXPECT_EQ(platformOpenLocalPage(nullptr), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(std::filesystem::exists(fake.record)) << "a refused page was opened";
+    std::filesystem::remove_all(dir);
+}
+
 TEST(AppWeb, WebButtonsLeaveFullScreenAndUseTheSettings)
 {
     NEED_DISPLAY();
     FakeOpener fake;
     setenv("VELMORA_WEB2", "https://example.org/second", 1);
     TestKit kit(testFlatKit());
+    // The program's manual in its run folder: the first button opens it.
+    std::filesystem::create_directories(kit.dir + "/doc");
+    ASSERT_TRUE(testWriteFile(kit.dir + "/doc/index.html", "<html></html>"));
     testAppStart(kit);
-    EXPECT_STREQ(gApp.webButtons[0]->name, "https://example.com/velmora");
+    char real[PATH_MAX];
+    ASSERT_NE(realpath((kit.dir + "/doc/index.html").c_str(), real), nullptr);
+    EXPECT_EQ(std::string(gApp.webButtons[0]->name), std::string("file://") + real);
     EXPECT_STREQ(gApp.webButtons[1]->name, "https://example.org/second");
+    gluiActivateWidget("menu");
+    gluiActivateWidget(gApp.webButtons[0]->name);
+    EXPECT_EQ(fake.wait(), std::string("1\nfile://") + real + "\n");
     gApp.fullScreen = 1;
     gluiActivateWidget("menu");
     gluiActivateWidget("https://example.org/second");

@@ -63,10 +63,11 @@ TEST_F(E2e, PaintCopiesThePictureShowsItAndKeepsIt)
     openLeftPanelForPainting(v);
     Picture before = v.captureStable(8000, true);
     EXPECT_LT(redShare(before, 450, 283, 572, 484), 0.01);
-    // The part's one paint icon opens the bucket; "red" is its fifth cell.
+    // The part's one paint icon opens the bucket next to it; "red" is its
+    // fifth cell, the second of the second row.
     ASSERT_TRUE(v.clickChanges(594, 662)) << "no bucket";
     v.captureStable(8000, true);
-    ASSERT_TRUE(v.clickChanges(150, 440)) << "no painting";
+    ASSERT_TRUE(v.clickChanges(668, 440)) << "no painting";
     Picture after = v.captureStable(8000, true);
     if (const char *keep = getenv("VELMORA_E2E_KEEP")) {
         e2eWritePng(std::string(keep) + "/paint-before.png", before);
