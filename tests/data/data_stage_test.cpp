@@ -236,6 +236,32 @@ TEST_F(DataKit, EveryIconDiffersFromEveryOther)
     printf("the two icons most alike, %s, differ in %.1f%% of their pixels\n", leastPair.c_str(), least * 100);
 }
 
+// The manual the web buttons open: how to build, paint and play, the keys
+// and the actions by name; the kit's page lists every record with its
+// display name, file name and icon, and the two pages link each other.
+TEST_F(DataKit, ManualTellsHowToPlayAndListsEveryPart)
+{
+    std::string doc = stageDir() + "/doc";
+    std::string index = testReadFile(doc + "/index.html"), page = testReadFile(doc + "/orvalo.html");
+    ASSERT_FALSE(index.empty()) << doc;
+    ASSERT_FALSE(page.empty()) << doc;
+    for (const char *heading : {"How to build", "How to paint", "How to play", "Keys and mouse"})
+        EXPECT_NE(index.find(std::string("<h2>") + heading + "</h2>"), std::string::npos) << heading;
+    for (const char *action : {"Drive", "Open", "Lift", "Survey", "Roll", "Wave"}) {
+        EXPECT_NE(index.find(std::string("<li>") + action + "</li>"), std::string::npos) << action;
+        EXPECT_NE(page.find(std::string("<li>") + action + "</li>"), std::string::npos) << action;
+    }
+    EXPECT_NE(index.find("href=\"orvalo.html\""), std::string::npos);
+    EXPECT_NE(page.find("href=\"index.html\""), std::string::npos);
+    for (KitPart *p : records) {
+        EXPECT_NE(page.find(std::string("<b>") + p->name + "</b> <code>" + p->file + "</code>"), std::string::npos)
+            << p->file;
+        std::string icon = "icons/" + std::string(p->file) + ".png";
+        EXPECT_NE(page.find("src=\"" + icon + "\""), std::string::npos) << icon;
+        EXPECT_EQ(testReadFile(doc + "/" + icon).substr(0, 4), "\x89PNG") << icon;
+    }
+}
+
 TEST_F(DataKit, SplashIsFourByThree)
 {
     Picture splash = readPicture(kitDir() + "/glui/splash.tga");

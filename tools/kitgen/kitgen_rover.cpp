@@ -142,7 +142,7 @@ static void addDecal(KitModel &m, float side)
 {
     bool right = side > 0;
     KitLayer &decal = modelLayer(m, right ? "decal_right" : "decal_left", WHITE, false);
-    float x = side * 22.06f, y0 = -17, y1 = 15, z0 = 28.6f, z1 = 36.6f;
+    float x = side * 22.06f, y0 = -9, y1 = 23, z0 = 28.6f, z1 = 36.6f;
     addFace(decal, {v3(x, y0, z0), v3(x, y1, z0), v3(x, y1, z1), v3(x, y0, z1)}, v3(side, 0, 0));
     for (Vertex &v : decal.verts) {
         float along = (v.p.y - y0) / (y1 - y0);
