@@ -225,10 +225,11 @@ static int grow(KeyedTable *t)
     return 1;
 }
 
-// Marks the slot in use with the key; a never-used slot's element is zeroed.
-static void *takeSlot(KeyedTable *t, int32_t slot, intptr_t key, bool fresh)
+// Marks the slot in use with the key; a never-used slot's element is zeroed
+// unless the caller writes all of it.
+static void *takeSlot(KeyedTable *t, int32_t slot, intptr_t key, bool fresh, bool zeroFresh = true)
 {
-    if (fresh) memset(element(t, slot), 0, (size_t)t->elementSize);
+    if (fresh && zeroFresh) memset(element(t, slot), 0, (size_t)t->elementSize);
     if (t->kind == TABLE_BY_NAME) {
         NameKey *e = nameEntry(t, slot);
         size_t n = strnlen((const char *)key, TABLE_NAME_MAX);
@@ -247,7 +248,7 @@ static void *takeSlot(KeyedTable *t, int32_t slot, intptr_t key, bool fresh)
     return element(t, slot);
 }
 
-void *tableInsert(KeyedTable *t, intptr_t key)
+static void *insertSlot(KeyedTable *t, intptr_t key, bool zeroFresh)
 {
     if (!t || t->elementSize <= 0) return nullptr;
     if (!t->data) {
@@ -264,7 +265,7 @@ void *tableInsert(KeyedTable *t, intptr_t key)
     TableIndex *ix = t->index;
     if (!ix) { // dense: the next slot
         if (t->count >= t->capacity && !grow(t)) return nullptr;
-        return takeSlot(t, t->count, key, true);
+        return takeSlot(t, t->count, key, true, zeroFresh);
     }
     if (!ix->freed.empty()) {
         std::pop_heap(ix->freed.begin(), ix->freed.end(), std::greater<int32_t>());
@@ -273,7 +274,28 @@ void *tableInsert(KeyedTable *t, intptr_t key)
         return takeSlot(t, slot, key, false);
     }
     if (ix->highWater >= t->capacity && !grow(t)) return nullptr;
-    return takeSlot(t, ix->highWater++, key, true);
+    return takeSlot(t, ix->highWater++, key, true, zeroFresh);
+}
+
+void *tableInsert(KeyedTable *t, intptr_t key) { return insertSlot(t, key, true); }
+
+void *tableInsertOverwrite(KeyedTable *t, intptr_t key) { return insertSlot(t, key, false); }
+
+void *tableAppendRun(KeyedTable *t, intptr_t first, int n)
+{
+    if (!t || t->elementSize <= 0 || t->kind != TABLE_BY_VALUE || t->index || n <= 0) return nullptr;
+    if (!continuesDense(t, first) || (uintptr_t)first + (uintptr_t)n < (uintptr_t)first) return nullptr;
+    if (t->count > INT32_MAX - n) return nullptr;
+    while (t->capacity < t->count + n)
+        if (!grow(t)) return nullptr;
+    int32_t start = t->count;
+    for (int i = 0; i < n; i++) {
+        ValueKey *e = valueEntry(t, start + i);
+        e->inUse = 1;
+        e->key = first + i;
+    }
+    t->count += n;
+    return element(t, start);
 }
 
 void *tableFind(KeyedTable *t, intptr_t key)

@@ -26,6 +26,16 @@ int tableInit(KeyedTable *t, int elementSize, int kind);
 // The element for the key (found or newly taken), or null. Kind 2 keys are
 // name pointers cast to intptr_t; see the *Name wrappers below.
 void *tableInsert(KeyedTable *t, intptr_t key);
+// tableInsert for a caller that writes every byte of a new element at once:
+// a never-used slot is not zeroed first, so its bytes are undefined until
+// written. A found key answers its element as it is.
+void *tableInsertOverwrite(KeyedTable *t, intptr_t key);
+// n new elements for the keys first, first + 1, ... at once, in a value
+// table that is still a plain run of consecutive keys (nothing removed)
+// which first continues: answers the element of the first, the others
+// following it in memory, their bytes undefined until written. Null, with
+// the table unchanged, when it is in no such state or memory runs out.
+void *tableAppendRun(KeyedTable *t, intptr_t first, int n);
 // The first in-use element whose key matches, or null (always null for kind 0).
 void *tableFind(KeyedTable *t, intptr_t key);
 // Frees the matching slot: 1, or 0 when nothing matches or the key is <= 0.

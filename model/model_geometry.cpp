@@ -94,44 +94,79 @@ static int32_t *shapeVertices(Model *model, Layer *layer, int count, const int *
 }
 
 // Polygon and Polyline share their leading fields; a polygon's handle
-// words start as zero.
+// words start as zero. The record is built whole and written once into its
+// slot. With a reader, the layer's box waits for the end of the section.
 template <typename Shape>
 static int layerAddShape(Model *model, Layer *layer, int count, const int *vertices, int group,
-                         int lines)
+                         int lines, ModelReader *reader)
 {
     if (!layer) return 0;
     const ModelPoint *points[SHAPE_VERTEX_MAX];
     int32_t *copy = shapeVertices(model, layer, count, vertices, group, points);
     if (!copy) return 0;
+    if (reader && reader->pendingBox.layer != layer)
+        readerBoxBegin(reader, layer, tableCount(&layer->polygons) + tableCount(&layer->lines) > 0);
     int serial = modelState.nextShapeSerial + 1;
-    Shape *shape = (Shape *)tableInsert(lines ? &layer->lines : &layer->polygons, serial);
+    Shape *shape = (Shape *)tableInsertOverwrite(lines ? &layer->lines : &layer->polygons, serial);
     if (!shape) return 0;
-    memset(shape, 0, sizeof *shape);
-    shape->vertices = copy;
-    shape->vertexCount = (int16_t)count;
-    shape->group = (int16_t)group;
-    shape->serial = serial;
-    shape->drawHandle = -1;
+    Shape made;
+    memset(&made, 0, sizeof made);
+    made.vertices = copy;
+    made.vertexCount = (int16_t)count;
+    made.group = (int16_t)group;
+    made.serial = serial;
+    made.drawHandle = -1;
+    memcpy(shape, &made, sizeof made);
     modelState.nextShapeSerial = serial;
-    layerUpdateBox(model, layer, count, points);
+    if (!reader) {
+        layerUpdateBox(model, layer, count, points);
+        return serial;
+    }
+    for (int i = 0; i < count; i++) {
+        float p[3] = {points[i]->x, points[i]->y, points[i]->z};
+        boxGrowthAdd(&reader->pendingBox.growth, p);
+    }
     return serial;
 }
 
-int readerAddPolygon(Model *model, Layer *layer, int count, const int *vertices, int group)
+void readerBoxBegin(ModelReader *reader, Layer *layer, int hadShapes)
 {
-    return layerAddShape<Polygon>(model, layer, count, vertices, group, 0);
+    readerFlushBox(reader);
+    reader->pendingBox.layer = layer;
+    reader->pendingBox.hadShapes = hadShapes;
+    boxGrowthInit(&reader->pendingBox.growth);
+}
+
+void readerFlushBox(ModelReader *reader)
+{
+    ReaderBox &pending = reader->pendingBox;
+    if (!pending.layer) return;
+    layerUpdateBoxGrowth(reader->model, pending.layer, pending.hadShapes, &pending.growth);
+    pending.layer = nullptr;
+}
+
+int readerAddPolygon(ModelReader *reader, Layer *layer, int count, const int *vertices, int group)
+{
+    return layerAddShape<Polygon>(reader->model, layer, count, vertices, group, 0, reader);
+}
+
+int readerAddLine(ModelReader *reader, Layer *layer, int count, const int *vertices, int group)
+{
+    return layerAddShape<Polyline>(reader->model, layer, count, vertices, group, 1, reader);
 }
 
 int layerAddPolygon(Model *model, const char *layerName, int count, const int *vertices,
                     int group)
 {
-    return layerAddShape<Polygon>(model, modelFindLayer(model, layerName), count, vertices, group, 0);
+    return layerAddShape<Polygon>(model, modelFindLayer(model, layerName), count, vertices, group, 0,
+                                  nullptr);
 }
 
 int layerAddLine(Model *model, const char *layerName, int count, const int *vertices,
                  int group)
 {
-    return layerAddShape<Polyline>(model, modelFindLayer(model, layerName), count, vertices, group, 1);
+    return layerAddShape<Polyline>(model, modelFindLayer(model, layerName), count, vertices, group, 1,
+                                   nullptr);
 }
 
 int layerAddUvee(Model *model, const char *layerName, int set, int index, float u, float v)
@@ -295,7 +330,7 @@ static void readPolygon(ModelReader *reader)
         return readerFail("Bad triangle definition");
     }
     // A refused polygon only skips the line.
-    layerAddShape<Polygon>(reader->model, currentLayer(reader), count, vertices, group, 0);
+    readerAddPolygon(reader, currentLayer(reader), count, vertices, group);
 }
 
 static void readLine(ModelReader *reader)
@@ -314,7 +349,7 @@ static void readLine(ModelReader *reader)
     } else {
         return; // other line types are ignored
     }
-    layerAddShape<Polyline>(reader->model, currentLayer(reader), count, vertices, group, 1);
+    readerAddLine(reader, currentLayer(reader), count, vertices, group);
 }
 
 static void readUvee(ModelReader *reader)

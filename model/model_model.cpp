@@ -33,6 +33,8 @@ static ModelArena *arenaOf(Model *model)
 
 ModelPoint *modelFindPointCached(Model *model, int index)
 {
+    // Points numbered 1, 2, 3 ... are found by arithmetic: no cache is faster.
+    if (model && !model->points.index) return modelFindPoint(model, index);
     ModelArena *arena = model ? arenaOf(model) : nullptr;
     if (!arena) return modelFindPoint(model, index);
     if (arena->pointData != model->points.data) {
@@ -66,6 +68,50 @@ int32_t *modelArenaAlloc(Model *model, int count)
     int32_t *out = block->data + block->used;
     block->used += count;
     return out;
+}
+
+ModelArenaBlock *modelArenaBlockCreate(int capacity)
+{
+    if (capacity <= 0) return nullptr;
+    ModelArenaBlock *block =
+        (ModelArenaBlock *)malloc(sizeof(ModelArenaBlock) + sizeof(int32_t) * (size_t)capacity);
+    if (!block) return nullptr;
+    block->next = nullptr;
+    block->used = 0;
+    block->capacity = capacity;
+    return block;
+}
+
+int32_t *modelArenaBlockData(ModelArenaBlock *block) { return block ? block->data : nullptr; }
+
+int modelArenaBlockCapacity(const ModelArenaBlock *block) { return block ? block->capacity : 0; }
+
+ModelArenaBlock *modelArenaBlockShrink(ModelArenaBlock *block, int used)
+{
+    if (!block || used <= 0 || used > block->capacity) return block;
+    ModelArenaBlock *smaller =
+        (ModelArenaBlock *)realloc(block, sizeof(ModelArenaBlock) + sizeof(int32_t) * (size_t)used);
+    if (!smaller) smaller = block;
+    else smaller->capacity = used;
+    smaller->used = used;
+    return smaller;
+}
+
+void modelArenaBlockFree(ModelArenaBlock *block) { free(block); }
+
+int modelArenaAdopt(Model *model, ModelArenaBlock *block)
+{
+    if (!model || !block || !arenaOf(model)) return 0;
+    // Behind the block in use, which keeps its room for later shapes.
+    ModelArenaBlock *head = model->arena->head;
+    if (head) {
+        block->next = head->next;
+        head->next = block;
+    } else {
+        block->next = nullptr;
+        model->arena->head = block;
+    }
+    return 1;
 }
 
 void modelArenaFree(Model *model)
@@ -278,6 +324,40 @@ static void boxSet(float box[2][3], const float p[3])
     for (int i = 0; i < 3; i++) box[0][i] = box[1][i] = p[i];
 }
 
+void boxGrowthInit(BoxGrowth *growth)
+{
+    for (int i = 0; i < 3; i++) {
+        growth->box[0][i] = growth->box[1][i] = NAN;
+        growth->first[i] = 0;
+    }
+    growth->hasFirst = 0;
+}
+
+void boxGrowthMerge(BoxGrowth *growth, const BoxGrowth *later)
+{
+    if (!later->hasFirst) return;
+    if (!growth->hasFirst) {
+        *growth = *later;
+        return;
+    }
+    for (int i = 0; i < 3; i++) {
+        float &lo = growth->box[0][i], &hi = growth->box[1][i];
+        if (later->box[0][i] < lo || lo != lo) lo = later->box[0][i];
+        if (later->box[1][i] > hi || hi != hi) hi = later->box[1][i];
+    }
+}
+
+// The first of the smallest (largest) values replaces the corner only when
+// strictly smaller (larger), as it would have when its turn came; NaN
+// changes nothing either way.
+void boxGrowthApply(const BoxGrowth *growth, float box[2][3])
+{
+    for (int i = 0; i < 3; i++) {
+        if (growth->box[0][i] < box[0][i]) box[0][i] = growth->box[0][i];
+        if (growth->box[1][i] > box[1][i]) box[1][i] = growth->box[1][i];
+    }
+}
+
 void modelChildPlacement(const ChildLink *link, float *m)
 {
     float r[16];
@@ -441,6 +521,21 @@ void layerUpdateBox(Model *model, Layer *layer, int count, const ModelPoint *con
         return;
     }
     layerRecomputeBox(model, layer);
+}
+
+void layerUpdateBoxGrowth(Model *model, Layer *layer, int hadShapes, const BoxGrowth *growth)
+{
+    if (!growth->hasFirst) return;
+    if (!hadShapes) {
+        // A first shape starts the box at its first vertex, as the recomputation does.
+        boxSet(layer->box, growth->first);
+        layer->boxGeneration = model->pointsGeneration;
+    } else if (layer->boxGeneration != model->pointsGeneration) {
+        layerRecomputeBox(model, layer);
+        return;
+    }
+    boxGrowthApply(growth, layer->box);
+    layerSetCentre(layer);
 }
 
 void layerGrowMirrorBounds(Model *model, Layer *layer, int count, const ModelPoint *const *points)

@@ -212,6 +212,8 @@ static void readerLine(void *context)
         readerDataLine(reader);
         return;
     }
+    // Any other line ends the run of data lines of a section.
+    readerFlushBox(reader);
     const char *word = scriptTokenText(0);
     if (!word) return;
     for (const ReaderKeyword &keyword : readerKeywords) {
@@ -258,10 +260,11 @@ Model *modelLoadFile(const char *path, Model *parent, const char *folder)
     reader->model = model;
     // Plain number lines take the fast path; the rest, and every line when
     // it is off (or has no memory), the general one.
-    FastLines *fast = modelFastLines() ? fastLinesCreate(reader, '#') : nullptr;
+    FastLines *fast = modelFastLines() ? fastLinesCreate(reader, '#', fileSize(path)) : nullptr;
     int ok = scriptReadSource(path, "#", 1, fast ? fastLinesNext : nullptr, fast, readerLine, reader,
                               MODEL_FILE_BYTES_MAX);
     fastLinesFree(fast);
+    if (ok) readerFlushBox(reader);
     if (!ok && scriptRefusal()) modelReportError(scriptRefusal());
     free(reader);
     // Uvees still waiting for an image set name points of this file only:

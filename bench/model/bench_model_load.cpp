@@ -5,10 +5,13 @@
 // default allocator settings, so no load is served from memory that an
 // earlier load warmed (the files themselves are in the page cache). Each
 // iteration loads the mesh once with each reader, in alternating order.
-// Per size: median time of each reader and their ratio, our time per
-// triangle relative to the 10k mesh, and peak resident memory per triangle
-// of each reader and their ratio.
+// Per size and thread count of our reader (1, or 4 for the parallel parse
+// of files of 1 MiB and more): median time of each reader and their ratio,
+// our time per triangle relative to the 10k mesh, and peak resident memory
+// per triangle of each reader and their ratio. The figures with targets are
+// printed again at the end, each beside its target.
 #include "model/model.h"
+#include "model/model_fast_lines.h"
 #include <benchmark/benchmark.h>
 #include <tiny_obj_loader.h>
 #include <algorithm>
@@ -139,23 +142,33 @@ static double median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// Our median time per triangle at each size, for the growth figure.
-static std::map<int, double> oursPerTriangle;
+// Our median time per triangle at each size and thread count, for the
+// growth figure; the ratios for the summary.
+static std::map<std::pair<int, int>, double> oursPerTriangle, timeRatio, memoryRatio;
+
+static int loadThreads = 1;
+
+static int loadModelThreads(const Mesh &mesh)
+{
+    modelSetLoadThreads(loadThreads);
+    return loadModel(mesh);
+}
 
 static void BM_FirstLoad(benchmark::State &state)
 {
     int size = (int)state.range(0);
+    loadThreads = (int)state.range(1);
     const Mesh &mesh = meshFor(size);
     std::vector<double> ours, tiny, oursPeak, tinyPeak;
     int round = 0;
     for (auto _ : state) {
         Sample a, b;
         if (round++ % 2 == 0) {
-            a = firstLoad(loadModel, mesh);
+            a = firstLoad(loadModelThreads, mesh);
             b = firstLoad(loadTinyObj, mesh);
         } else {
             b = firstLoad(loadTinyObj, mesh);
-            a = firstLoad(loadModel, mesh);
+            a = firstLoad(loadModelThreads, mesh);
         }
         if (a.triangles != mesh.triangles) state.SkipWithError("modelLoad read another mesh");
         if (b.triangles != mesh.triangles) state.SkipWithError("tinyobjloader read another mesh");
@@ -167,7 +180,8 @@ static void BM_FirstLoad(benchmark::State &state)
     }
     double t = median(ours), r = median(tiny);
     double perTriangle = t / mesh.triangles;
-    oursPerTriangle[size] = perTriangle;
+    std::pair<int, int> key(size, loadThreads);
+    oursPerTriangle[key] = perTriangle;
     double peakOurs = median(oursPeak) / mesh.triangles, peakTiny = median(tinyPeak) / mesh.triangles;
     state.SetBytesProcessed((int64_t)state.iterations() * mesh.modBytes);
     state.counters["triangles"] = mesh.triangles;
@@ -175,17 +189,52 @@ static void BM_FirstLoad(benchmark::State &state)
     state.counters["tinyobj_ms"] = r * 1e3;
     state.counters["ratio_vs_tinyobj"] = t / r;
     state.counters["ns_per_triangle"] = perTriangle * 1e9;
+    std::pair<int, int> small(10000, loadThreads);
+    state.counters["threads"] = loadThreads;
     state.counters["per_triangle_vs_10k"] =
-        oursPerTriangle.count(10000) ? perTriangle / oursPerTriangle[10000] : 0;
+        oursPerTriangle.count(small) ? perTriangle / oursPerTriangle[small] : 0;
     state.counters["bytes_per_triangle"] = peakOurs;
     state.counters["tinyobj_bytes_per_triangle"] = peakTiny;
     state.counters["memory_vs_tinyobj"] = peakOurs / peakTiny;
+    timeRatio[key] = t / r;
+    memoryRatio[key] = peakOurs / peakTiny;
+}
+
+static void printTargets()
+{
+    struct Row { const char *what; double value; const char *target; double limit; };
+    auto get = [](std::map<std::pair<int, int>, double> &m, int size, int threads) {
+        auto it = m.find({size, threads});
+        return it == m.end() ? -1.0 : it->second;
+    };
+    auto growth = [&](int threads) {
+        double big = get(oursPerTriangle, 1000000, threads), small = get(oursPerTriangle, 10000, threads);
+        return big > 0 && small > 0 ? big / small : -1.0;
+    };
+    const Row rows[] = {
+        {"1M-triangle load vs tinyobjloader, 4 threads", get(timeRatio, 1000000, 4), "<=", 0.30},
+        {"1M-triangle load vs tinyobjloader, 1 thread", get(timeRatio, 1000000, 1), "<=", 0.40},
+        {"peak memory vs tinyobjloader, 1M, 4 threads", get(memoryRatio, 1000000, 4), "<=", 0.45},
+        {"peak memory vs tinyobjloader, 1M, 1 thread", get(memoryRatio, 1000000, 1), "<=", 0.45},
+        {"time per triangle 1M vs 10k, 1 thread", growth(1), "<=", 1.0},
+        {"time per triangle 1M vs 10k, 4 threads", growth(4), "<=", 1.0},
+    };
+    printf("\nFigures and targets (ratios measured in this run):\n");
+    for (const Row &row : rows) {
+        if (row.value < 0) {
+            printf("  %-48s not measured (target %s %.2f)\n", row.what, row.target, row.limit);
+            continue;
+        }
+        printf("  %-48s %6.3f  target %s %.2f  %s\n", row.what, row.value, row.target, row.limit,
+               row.value <= row.limit ? "met" : "NOT MET");
+    }
 }
 
 // Fixed iteration counts: every iteration is two child processes.
-BENCHMARK(BM_FirstLoad)->Arg(10000)->Iterations(41)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstLoad)->Arg(100000)->Iterations(21)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstLoad)->Arg(1000000)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Arguments: triangles, threads of our reader.
+BENCHMARK(BM_FirstLoad)->Args({10000, 1})->Args({10000, 4})->Iterations(41)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstLoad)->Args({100000, 1})->Args({100000, 4})->Iterations(21)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstLoad)->Args({1000000, 1})->Args({1000000, 4})->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
@@ -195,6 +244,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    printTargets();
     // The generated files go again.
     for (auto &entry : meshes) {
         remove(entry.second.modPath.c_str());

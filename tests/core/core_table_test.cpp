@@ -500,3 +500,73 @@ TEST(KeyedTable, NewSlotsReadAsZeroOverReusedMemory)
         }
     }
 }
+
+TEST(KeyedTable, AppendRunMatchesInsertingEachKeyInTurn)
+{
+    // Runs of new keys appended at once against the same keys inserted one
+    // by one: count, capacity, slot of every key, iteration order; and a
+    // table that the run does not continue is left as it was.
+    struct Case { intptr_t start; int before; int run; };
+    const Case cases[] = {{1, 0, 1}, {1, 0, 16}, {1, 0, 17}, {1, 5, 300}, {-3, 12, 20}, {7, 16, 16}};
+    for (const Case &c : cases) {
+        KeyedTable a = makeTable(TABLE_BY_VALUE), b = makeTable(TABLE_BY_VALUE);
+        for (int i = 0; i < c.before; i++) {
+            tableInsert(&a, c.start + i);
+            tableInsert(&b, c.start + i);
+        }
+        Item *run = (Item *)tableAppendRun(&a, c.start + c.before, c.run);
+        ASSERT_NE(nullptr, run) << c.start << " " << c.before << " " << c.run;
+        for (int i = 0; i < c.run; i++) {
+            run[i] = Item{i, -i};
+            *(Item *)tableInsert(&b, c.start + c.before + i) = Item{i, -i};
+        }
+        EXPECT_EQ(tableCount(&b), tableCount(&a));
+        EXPECT_EQ(b.capacity, a.capacity);
+        for (int i = 0; i < c.before + c.run; i++) {
+            intptr_t key = c.start + i;
+            EXPECT_EQ(tableIndexOf(&b, key, 0), tableIndexOf(&a, key, 0)) << key;
+            if (i >= c.before) {
+                EXPECT_EQ(i - c.before, ((Item *)tableFind(&a, key))->value) << key;
+            }
+        }
+        // The table goes on as a plain one: the next key and a gap.
+        EXPECT_EQ(slotOf(&b, tableInsert(&b, 1000)), slotOf(&a, tableInsert(&a, 1000)));
+        tableFree(&a);
+        tableFree(&b);
+    }
+    KeyedTable t = makeTable(TABLE_BY_VALUE);
+    for (int k = 1; k <= 10; k++) tableInsert(&t, k);
+    EXPECT_EQ(nullptr, tableAppendRun(&t, 12, 3)) << "a gap";
+    EXPECT_EQ(nullptr, tableAppendRun(&t, 5, 3)) << "keys it holds";
+    EXPECT_EQ(nullptr, tableAppendRun(&t, 11, 0)) << "an empty run";
+    EXPECT_EQ(10, tableCount(&t));
+    tableRemove(&t, 10);
+    EXPECT_EQ(nullptr, tableAppendRun(&t, 10, 2)) << "after a removal";
+    KeyedTable names = makeTable(TABLE_BY_NAME);
+    EXPECT_EQ(nullptr, tableAppendRun(&names, 1, 2)) << "name keys";
+    EXPECT_EQ(nullptr, tableAppendRun(nullptr, 1, 2));
+    tableFree(&t);
+    tableFree(&names);
+}
+
+TEST(KeyedTable, InsertOverwriteFindsKeysAndTakesSlotsLikeInsert)
+{
+    // The same slots and elements as tableInsert; a found key keeps its
+    // element's bytes; a freed slot is reused first.
+    KeyedTable a = makeTable(TABLE_BY_VALUE), b = makeTable(TABLE_BY_VALUE);
+    for (intptr_t key : {3, 4, 5, 9, 4, 100}) {
+        int before = tableCount(&b);
+        Item *x = (Item *)tableInsert(&a, key), *y = (Item *)tableInsertOverwrite(&b, key);
+        ASSERT_NE(nullptr, y);
+        EXPECT_EQ(slotOf(&a, x), slotOf(&b, y)) << key;
+        if (tableCount(&b) > before) *y = Item{(int)key, 0};
+        else EXPECT_EQ((int)key, y->value) << "a found key keeps its element";
+    }
+    EXPECT_EQ(5, tableCount(&b));
+    EXPECT_EQ(4, ((Item *)tableInsertOverwrite(&b, 4))->value);
+    tableRemove(&a, 5);
+    tableRemove(&b, 5);
+    EXPECT_EQ(slotOf(&a, tableInsert(&a, 77)), slotOf(&b, tableInsertOverwrite(&b, 77)));
+    tableFree(&a);
+    tableFree(&b);
+}
