@@ -190,6 +190,23 @@ int renderPassKind(Renderer *r, LayerImage *image)
     return image->mode == IMAGE_CUBEMAP ? PASS_CUBE : PASS_REFLECT;
 }
 
+// modelPointNormal and modelPointColour for a layer already found: the
+// layer's entry for the point, else the Model's, else (colour) the layer's
+// own colour. A mesh asks for every vertex, so the layer is not looked up
+// by name each time.
+static PointNormal *layerPointNormal(Model *model, Layer *layer, int index)
+{
+    PointNormal *normal = (PointNormal *)tableFind(&layer->normals, index);
+    return normal ? normal : (PointNormal *)tableFind(&model->normals, index);
+}
+
+static const PointColour *layerPointColour(Model *model, Layer *layer, int index)
+{
+    PointColour *colour = (PointColour *)tableFind(&layer->colours, index);
+    if (!colour) colour = (PointColour *)tableFind(&model->colours, index);
+    return colour ? colour : (const PointColour *)layer->colour;
+}
+
 // Stores one polygon's vertices for a pass; the first index answered
 // becomes the slot's start.
 static void storePolygon(Renderer *r, Model *model, Layer *layer, Polygon *polygon,
@@ -205,13 +222,13 @@ static void storePolygon(Renderer *r, Model *model, Layer *layer, Polygon *polyg
         // Without lighting no normal is looked up; (0, 0, 1) stands in.
         float normal[3] = {0.0f, 0.0f, 1.0f};
         if (s.lighting) {
-            PointNormal *pn = modelPointNormal(model, layer->name, index);
+            PointNormal *pn = layerPointNormal(model, layer, index);
             if (pn) { normal[0] = pn->x; normal[1] = pn->y; normal[2] = pn->z; }
         }
         float colour[4] = {0.5f, 0.5f, 0.5f, 1.0f};
         if (s.vertexColours) {
-            PointColour *pc = modelPointColour(model, layer->name, index);
-            if (pc) { colour[0] = pc->red; colour[1] = pc->green; colour[2] = pc->blue; colour[3] = pc->alpha; }
+            const PointColour *pc = layerPointColour(model, layer, index);
+            colour[0] = pc->red; colour[1] = pc->green; colour[2] = pc->blue; colour[3] = pc->alpha;
         }
         if (image) colour[3] *= image->amount;
         float u = 0.0f, v = 0.0f;

@@ -75,7 +75,10 @@ static RenderDrawList *buildList(Renderer *r, Model *model, Layer *layer, LayerI
 RenderDrawList *renderDrawListFor(Renderer *r, Model *model, Layer *layer, LayerImage *image,
                                   int slot)
 {
-    if (!r || !layer || !r->mergeDraws || r->batch.fill || !r->batch.positions) return nullptr;
+    // In the fill frame, building the list stores the pass's vertices in the
+    // order drawing them one polygon at a time would, so the batch is the
+    // same and the merged draw follows in the same frame.
+    if (!r || !layer || !r->mergeDraws || !r->batch.positions) return nullptr;
     int kind = renderPassKind(r, image);
     if (kind != PASS_PLAIN && kind != PASS_UVEE) return nullptr;
     intptr_t key = listKey(layer, slot);

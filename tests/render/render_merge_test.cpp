@@ -71,3 +71,47 @@ TEST(RenderMerge, SamePixelsInEverySetting)
     }
     viewGetCamera()->spinTurn = viewGetCamera()->spinTilt = 0.0f;
 }
+
+// The fill frame after a load, with merging on, stores the vertices as the
+// polygon-by-polygon fill frame does and draws the merged lists at once:
+// the same batch, the same pixels, the lists already built.
+TEST(RenderMerge, FillFrameDrawsMergedWithTheSameBatchAndPixels)
+{
+    Renderer *r = nullptr;
+    if (!sceneOpen(&r)) GTEST_SKIP() << "no display";
+    for (int mask = 0; mask < 8; mask++) {
+        int points = mask & 1, lighting = (mask >> 1) & 1, wireframe = (mask >> 2) & 1;
+        SCOPED_TRACE(testing::Message() << "points " << points << " lighting " << lighting
+                                        << " wireframe " << wireframe);
+        std::vector<uint8_t> pictures[2];
+        std::vector<float> batches[2];
+        int lists[2] = {0, 0};
+        for (int merge = 0; merge < 2; merge++) {
+            renderInit();
+            renderSetTriangles(r, 1);
+            renderSetWireframe(r, wireframe);
+            renderSetPoints(r, points);
+            renderSetLighting(r, lighting);
+            renderSetVertexColours(r, 1);
+            ASSERT_GT(renderOpenModel(r, "fixtures/mixed.mod", nullptr), 0);
+            ASSERT_GT(renderOpenModel(r, "fixtures/glass.mod", nullptr), 0);
+            sceneFit(r);
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            viewRotate(25.0f, -50.0f);
+            ASSERT_EQ(1, r->batch.fill);
+            pictures[merge] = frame(r, merge);
+            lists[merge] = tableCount(&r->drawLists);
+            const VertexBatch &b = r->batch;
+            batches[merge].assign(b.positions, b.positions + 3 * b.used);
+            batches[merge].insert(batches[merge].end(), b.colours, b.colours + 4 * b.used);
+            glLoadIdentity();
+        }
+        EXPECT_EQ(0, lists[0]) << "polygon by polygon builds no list";
+        EXPECT_GT(lists[1], 0) << "the lists are built in the fill frame";
+        EXPECT_GT(lit(pictures[0]), 100);
+        EXPECT_TRUE(batches[0] == batches[1]) << "the batch is filled in the same order";
+        EXPECT_EQ(0, differing(pictures[0], pictures[1]));
+    }
+    viewGetCamera()->spinTurn = viewGetCamera()->spinTilt = 0.0f;
+}

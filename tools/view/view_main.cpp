@@ -1,7 +1,8 @@
 // velmora-view: shows one model file in a window. Left drag turns, middle
 // drag pans, right drag zooms; keys: w wire, t triangles, p points,
 // l lighting, n normals, space full screen, Escape quits.
-// "--screenshot FILE" draws one frame into a picture file (PNG or PPM) and quits.
+// "--screenshot FILE" draws one frame into a picture file (PNG or PPM) and quits;
+// "--timing" prints how long the load and the first frame took and quits.
 // "--watch" reloads the model whenever its file, a child file or a picture
 // it uses is saved, keeping the view; a save that fails keeps the last good
 // model on screen with a line saying why.
@@ -15,6 +16,7 @@
 #include "render/render.h"
 #include "tools/view/view_watch.h"
 #include <GL/gl.h>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +41,11 @@ enum { STATUS_MARGIN = 10, STATUS_FONT = 2, STATUS_FONT_SIZE = 16 };
 const double WATCH_QUIET_MS = 150.0;
 
 static Viewer viewer;
+
+static double msSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
 
 static void drawFrame(int swap)
 {
@@ -208,7 +215,7 @@ static int saveScreenshot(const char *path)
 
 static const char kUsage[] =
     "usage: velmora-view FILE.mod [--size WIDTH HEIGHT] [--turn DEGREES TILT] [--screenshot FILE]\n"
-    "                   [--watch]\n";
+    "                   [--watch] [--timing]\n";
 
 static void printHelp()
 {
@@ -224,6 +231,8 @@ static void printHelp()
            "  --watch                 read the model again whenever it, a child file or a\n"
            "                          picture it uses is saved; the view is kept, and a save\n"
            "                          that fails keeps the last good model with a line why\n"
+           "  --timing                print the load's and the first frame's milliseconds\n"
+           "                          and exit\n"
            "  --help                  show this text and exit\n"
            "  --version               show the version and exit\n"
            "\n"
@@ -238,6 +247,7 @@ struct ViewOptions {
     int width = 800, height = 600;
     float turn = 0.0f, tilt = 0.0f;
     bool watch = false;
+    bool timing = false;
 };
 
 // One line naming what was wrong with the command line; answers 2.
@@ -277,6 +287,8 @@ static int parseOptions(int argc, char **argv, ViewOptions *o)
             o->root = argv[++i];
         } else if (!strcmp(a, "--watch")) {
             o->watch = true;
+        } else if (!strcmp(a, "--timing")) {
+            o->timing = true;
         } else if (a[0] == '-') {
             return usageError("unknown option", a);
         } else if (o->file) {
@@ -320,7 +332,9 @@ int main(int argc, char **argv)
         gluiLoadFont(STATUS_FONT, "Arial", STATUS_FONT_SIZE);
         gluiSetTopLayer(drawStatus);
     }
+    auto loadStart = std::chrono::steady_clock::now();
     viewer.model = renderOpenModel(r, file, nullptr);
+    double loadMs = msSince(loadStart);
     if (!viewer.model) {
         const char *why = modelLastError();
         printf("cannot show %s: %s\n", file, why ? why : "the model did not load");
@@ -338,6 +352,17 @@ int main(int argc, char **argv)
     // A still turn: the view starts there instead of spinning on from it.
     if (turn != 0.0f || tilt != 0.0f) viewRotateStill(turn, tilt);
 
+    if (o.timing && viewer.model) {
+        // The fill frame, finished by the driver too: the first picture a
+        // user waits for.
+        for (int i = 0; i < 10; i++) gluiPollEvents();
+        auto frameStart = std::chrono::steady_clock::now();
+        drawFrame(1);
+        glFinish();
+        printf("load %.1f ms, first frame %.1f ms\n", loadMs, msSince(frameStart));
+        fflush(stdout);
+        if (!screenshot) return 0;
+    }
     if (screenshot) {
         for (int i = 0; i < 10; i++) gluiPollEvents(); // let the window map at its size
         drawFrame(0); // the fill frame
