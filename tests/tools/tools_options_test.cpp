@@ -92,7 +92,7 @@ TEST(ToolsOptions, EveryProgramsCommandLine)
         {kView + " a.mod b.mod", 2, "", "velmora-view: more than one file: 'b.mod' (see --help)\n"},
         {kView, 2, "",
          "usage: velmora-view FILE.mod [--size WIDTH HEIGHT] [--turn DEGREES TILT] [--screenshot FILE]\n"
-         "                   [--watch]\n"},
+         "                   [--watch] [--timing]\n"},
         {kView + " a.mod", 1, "Rendering with OpenGL (direct mode)\n" + kNoDisplay, ""},
     };
     for (const Case &c : cases) {
