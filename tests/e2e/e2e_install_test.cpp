@@ -43,7 +43,9 @@ TEST_F(E2e, InstalledProgramRunsInTheUserDataFolder)
                           "share/velmora/orvalo/database.tcl", "share/velmora/ui/buildmode.tga",
                           "share/velmora/audio/select.wav", "share/applications/velmora.desktop",
                           "share/icons/hicolor/128x128/apps/velmora.png", "share/man/man1/velmora.1",
-                          "share/man/man1/velmora-check.1", "share/man/man1/velmora-view.1"})
+                          "share/man/man1/velmora-check.1", "share/man/man1/velmora-view.1",
+                          "share/doc/velmora/index.html", "share/doc/velmora/orvalo.html",
+                          "share/doc/velmora/icons/axle_front.png"})
         EXPECT_TRUE(fs::exists(prefix + "/" + f)) << f;
     EXPECT_FALSE(fs::exists(prefix + "/share/velmora/orvalo/saved_state.dat"));
     EXPECT_EQ(shell("desktop-file-validate '" + prefix + "/share/applications/velmora.desktop'"), 0);
