@@ -6,7 +6,9 @@
 #include "glui/glui_widget.h"
 #include "platform/platform.h"
 #include "script/script.h"
+#include "image/image_tga.h"
 #include <cstdio>
+#include <sys/stat.h>
 #include <cstdlib>
 #include <cstring>
 
@@ -22,15 +24,37 @@ static int isPictureEntry(const char *name)
     return n > 3 && !strcmp(name + n - 3, "tga") && platformPlainName(name);
 }
 
-// A name for the console: control bytes shown as '?', so a name from a
-// model file cannot break a line or send terminal controls.
+// A name for the console: control bytes shown as '?' (the one helper every
+// kit text printed goes through), so a name from a model file cannot break a
+// line or send terminal controls.
 static const char *printable(const char *name, char *out, size_t size)
 {
-    size_t n = 0;
-    for (const unsigned char *p = (const unsigned char *)name; *p && n + 1 < size; p++, n++)
-        out[n] = *p < 0x20 || *p == 0x7f ? '?' : (char)*p;
-    out[n] = 0;
+    platformCopyStringN(platformPrintable(name).c_str(), out, (int)size);
     return out;
+}
+
+// Why the picture at path may not be offered or copied, or null when it may:
+// it must be a regular file inside the kit folder (no link leading out) that
+// the TGA reader accepts, so a kit's link to any other file is never copied
+// into a picture that is then shared.
+static const char *paintSourceProblem(const char *path)
+{
+    if (!platformPathInside(appKitPath(nullptr), path)) return "the chosen picture lies outside the kit folder";
+    struct stat st;
+    if (stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return "the chosen picture is not a regular file";
+    TgaImage *image = gluiReadTGAPath(path, nullptr);
+    if (!image) return "the chosen picture is not a TGA picture the reader accepts";
+    gluiFreeTGA(image);
+    return nullptr;
+}
+
+// A bucket entry: a picture name whose file may be offered.
+static int paintOffered(const char *dir, const char *name)
+{
+    if (!isPictureEntry(name)) return 0;
+    char path[APP_PATH_MAX + PAINT_NAME_MAX];
+    snprintf(path, sizeof path, "%s/%s", dir, name);
+    return paintSourceProblem(path) == nullptr;
 }
 
 // ---- [SECTION] paint icons ------------------------------------------------------
@@ -129,10 +153,12 @@ void paintOpenBucket()
 int paintCountTextures(const char *folder)
 {
     if (!folder) return 0;
-    char **list = fileListDir(appPath(KIT_FOLDER, folder));
+    char dir[APP_PATH_MAX];
+    platformCopyStringN(appPath(KIT_FOLDER, folder), dir, sizeof dir);
+    char **list = fileListDir(dir);
     if (!list) return 0;
     int n = 0;
-    for (char **p = list; *p; p++) n += isPictureEntry(*p);
+    for (char **p = list; *p; p++) n += paintOffered(dir, *p);
     fileFreeList(list);
     return n;
 }
@@ -153,7 +179,7 @@ void paintAddTextures(const char *folder, int x, int y)
     GluiCallback callback = !strcmp(folder, "bonus") ? paintOnBonusTexture : paintOnTexture;
     // One cell per picture, in listing order, in rows growing upward.
     for (char **p = list; *p; p++) {
-        if (!isPictureEntry(*p)) continue;
+        if (!paintOffered(dir, *p)) continue;
         char image[APP_PATH_MAX + PAINT_NAME_MAX], name[PAINT_NAME_MAX];
         snprintf(image, sizeof image, "%s/%s", dir, *p);
         snprintf(name, sizeof name, "%s%s", kBucketPrefix, *p);
@@ -218,11 +244,15 @@ void paintApplyTexture(const char *folder, const char *file, const char *target)
         why = "the chosen picture's name is not a plain file name";
     } else if (!platformPlainName(target)) {
         why = "not a plain file name";
-    } else {
+    } else if (!(why = paintSourceProblem(source))) {
+        // The bytes copied are the bytes checked: read once, accepted by the
+        // TGA reader in memory, then written.
         long size = 0;
         char *data = fileLoad(source, &size);
-        if (!data) why = "the chosen picture cannot be read";
+        TgaImage *image = data ? gluiReadTGAMemory((const uint8_t *)data, size, source, nullptr) : nullptr;
+        if (!image) why = "the chosen picture cannot be read";
         else ok = platformWriteInFolder(kit, target, data, (size_t)size, &why);
+        gluiFreeTGA(image);
         free(data);
     }
     // The three console lines, then what went wrong.

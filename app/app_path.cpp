@@ -1,6 +1,7 @@
 // Composition of every data path. appPath and appModelPath each own two
 // buffers and flip between them, so one result survives one further call.
 #include "app/app_local.h"
+#include "platform/platform.h"
 #include <cstdio>
 
 struct PathBuffers {
@@ -45,5 +46,12 @@ const char *appKitIconPath(const char *name)
     char icon[APP_ICON_NAME_MAX];
     int n = snprintf(icon, sizeof icon, "%s/%s.tga", "glui", name ? name : "");
     if (!name || n < 0 || n >= (int)sizeof icon) return appPath(nullptr, nullptr);
+    // An icon that a link leads out of the kit is not read: no picture. The
+    // check works on its own copies, so the two buffers still hold the last
+    // two answers.
+    char kit[APP_PATH_MAX], path[APP_PATH_MAX + APP_ICON_NAME_MAX];
+    snprintf(kit, sizeof kit, "%s/%s", gApp.appFolder, KIT_FOLDER);
+    snprintf(path, sizeof path, "%s/%s", kit, icon);
+    if (!platformPathInside(kit, path)) return appPath(nullptr, nullptr);
     return appPath(KIT_FOLDER, icon);
 }

@@ -2,6 +2,7 @@
 // once and kept converted for the device), playing by file name, stopping.
 #include "app/app_local.h"
 #include "platform/platform_sound.h"
+#include "platform/platform_util.h"
 #include "script/script.h"
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +27,7 @@ static void reportBadSound(const char *path, const char *why)
 {
     if (!gSoundReported) gSoundReported = new std::set<std::string>();
     if (!gSoundReported->insert(path).second) return;
-    fprintf(stderr, "Sound skipped: %s: %s\n", path, why ? why : "unreadable");
+    fprintf(stderr, "Sound skipped: %s: %s\n", platformPrintable(path).c_str(), why ? why : "unreadable");
 }
 
 // Reads the whole file ("rb", its size, one read) and converts it. *opened
@@ -37,7 +38,9 @@ static PlatformSound *readSound(const char *path, int *opened)
     *opened = 0;
     int handle = fileOpen(path, "rb");
     if (handle < 0) return nullptr;
-    long size = fileSize(path);
+    // The size of the file opened (a name swapped after a look at its
+    // status cannot make the read larger).
+    long size = fileHandleSize(handle);
     if (size > PLATFORM_SOUND_BYTES_MAX) {
         fileClose(handle);
         *opened = 1;

@@ -52,6 +52,8 @@ void appStart(int argc, char **argv)
         kitPrintMissing(stdout, folder);
         exit(1);
     }
+    // Every file the kit's data names stays inside the kit folder.
+    modelSetRoot(folder);
     // database.tcl, custom.tcl and actions.tcl, then the delay scale.
     kitReadScripts(&gApp.kit, folder);
 }

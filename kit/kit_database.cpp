@@ -68,7 +68,22 @@ static KitPart *kitNewPart(KitState *kit, const char *name, const char *file, in
 }
 
 // Kinds of refusal, each reported once per kit with its file and line.
-enum { REFUSE_RECORDS = 1, REFUSE_MEMBERS = 2, REFUSE_LEVELS = 4, REFUSE_NAME = 8, REFUSE_COUNT = 16 };
+enum { REFUSE_RECORDS = 1, REFUSE_MEMBERS = 2, REFUSE_LEVELS = 4, REFUSE_NAME = 8, REFUSE_COUNT = 16,
+       REFUSE_PATH = 32 };
+
+// 1 when a part's file name (the base of its models and icon) would lead out
+// of the kit folder: an absolute name, or a ".." part.
+static int kitFileLeavesKit(const char *file)
+{
+    if (file[0] == '/' || file[0] == '\\') return 1;
+    const char *part = file;
+    for (const char *p = file;; p++) {
+        if (*p && *p != '/' && *p != '\\') continue;
+        if (p - part == 2 && part[0] == '.' && part[1] == '.') return 1;
+        if (!*p) return 0;
+        part = p + 1;
+    }
+}
 
 static void kitRefuse(KitState *kit, int kind, const char *reason)
 {
@@ -155,6 +170,13 @@ void kitReadDatabase(void *context)
         return;
     }
 
+    if (kitFileLeavesKit(file)) {
+        char reason[KIT_FILE_MAX + 64];
+        snprintf(reason, sizeof reason, "file name \"%s\" leads out of the kit folder",
+                 platformPrintable(file).c_str());
+        kitRefuse(kit, REFUSE_PATH, reason);
+        return;
+    }
     KitPart *group = kit->root ? findPart(kit, kit->currentParent) : nullptr;
     if (!kitWithinLimits(kit, group, count, name)) return;
     KitPart *part = kitNewPart(kit, name, file, count);

@@ -329,6 +329,52 @@ TEST_F(Paint, OnlyLowerCaseTgaPlainEntriesAreOffered)
         EXPECT_EQ(nullptr, gluiFindWidgetIn(t, "bucket")) << t;
 }
 
+// A bucket picture must be a regular file inside the kit that the TGA reader
+// accepts: a link to a secret, a link to a picture outside, a file that is no
+// picture, a huge sparse file and a folder are neither offered nor copied.
+TEST_F(Paint, OnlyRegularTgaFilesInsideTheKitAreOfferedOrCopied)
+{
+    std::string textures = gFix.kit + "/textures/";
+    testWriteFile(gFix.root + "/secret.txt", "the secret");
+    testWriteFile(gFix.root + "/outside.tga", tga(1, 1, 1));
+    ASSERT_EQ(0, symlink((gFix.root + "/secret.txt").c_str(), (textures + "red.tga").c_str()));
+    ASSERT_EQ(0, symlink((gFix.root + "/outside.tga").c_str(), (textures + "far.tga").c_str()));
+    ASSERT_EQ(0, symlink("../zeta.tga", (textures + "inside.tga").c_str()));
+    testWriteFile(textures + "junk.tga", "not a picture at all");
+    testWriteFile(textures + "huge.tga", tga(2, 2, 2));
+    ASSERT_EQ(0, truncate((textures + "huge.tga").c_str(), 4LL << 30));
+    fs::create_directories(textures + "dir.tga");
+    struct Case {
+        const char *name;
+        const char *why;
+    } refused[] = {
+        {"red.tga", "the chosen picture lies outside the kit folder"},
+        {"far.tga", "the chosen picture lies outside the kit folder"},
+        {"junk.tga", "the chosen picture is not a TGA picture the reader accepts"},
+        {"huge.tga", "the chosen picture is not a TGA picture the reader accepts"},
+        {"dir.tga", "the chosen picture is not a regular file"},
+    };
+    EXPECT_EQ(11, paintCountTextures("textures")); // the ten pictures and the link inside
+    platformCopyStringN("zeta.tga", gApp.paintTarget, sizeof gApp.paintTarget);
+    paintOpenBucket();
+    EXPECT_NE(nullptr, gluiFindWidgetIn("bucket.inside.tga", "bucket"));
+    std::string before = testReadFile(gFix.kit + "/ok.tga");
+    for (const Case &c : refused) {
+        EXPECT_EQ(nullptr, gluiFindWidgetIn((std::string("bucket.") + c.name).c_str(), "bucket")) << c.name;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        paintApplyTexture("textures", c.name, "ok.tga");
+        testing::internal::GetCapturedStdout();
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ("Painting failed, ./orvalo/ok.tga kept as it was: " + std::string(c.why) + "\n", err) << c.name;
+        EXPECT_EQ(before, testReadFile(gFix.kit + "/ok.tga")) << c.name;
+    }
+    for (const char *name : {"red.tga", "far.tga", "inside.tga", "junk.tga", "huge.tga", "dir.tga"})
+        fs::remove(textures + name);
+    gluiDeletePanel("bucket");
+    gApp.bucketPanel = nullptr;
+}
+
 TEST_F(Paint, CurrentPictureIsMarkedAboveItsIconAndCopiedOverItself)
 {
     // The paint icon at 498; "alpha.tga" is also in the bucket.

@@ -101,6 +101,26 @@ TEST_F(HardeningKit, FileNamesLongerThanTheirFieldAreRefused)
     }
 }
 
+TEST_F(HardeningKit, FileNamesThatLeaveTheKitAreRefused)
+{
+    // A part's file name is the base of its models and its icon.
+    struct { const char *file; bool kept; } cases[] = {
+        {"../../../outside/evil", false}, {"/etc/passwd", false}, {"sub/../../x", false},
+        {"..", false}, {"a\\..\\..\\x", false}, {"sub/part", true}, {"a..b", true}, {"..x", true},
+    };
+    for (const auto &c : cases) {
+        testing::internal::CaptureStderr();
+        read(record("Root", "root", 1) + record("Part", c.file, 0));
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(c.kept, findPart(&kit, c.file) != nullptr) << c.file;
+        if (c.kept) EXPECT_EQ("", err) << c.file;
+        else
+            EXPECT_EQ("hk/database.tcl:2: file name \"" + std::string(c.file) +
+                          "\" leads out of the kit folder; the record is refused\n",
+                      err);
+    }
+}
+
 TEST_F(HardeningKit, TreeLimitsRefuseWithOneMessageEach)
 {
     struct Case {
