@@ -46,14 +46,15 @@ struct DataJoints : ::testing::Test {
         renderReset(r, 1);
         kitFree(&kit);
     }
-    // The root's members in place, every move at rest.
-    void openRover()
+    // The root's members in place (or all loose, beside the build area),
+    // every move at rest.
+    void openRover(bool loose = false)
     {
         renderReset(r, 1);
         kitResetActions(&kit);
         std::string folder = kitDir() + "/";
         for (KitPart *m = kit.root->first; m; m = m->next) {
-            std::string path = folder + m->file + ".mod";
+            std::string path = folder + (loose ? "l_" : "") + m->file + ".mod";
             ASSERT_GT(renderOpenModel(r, path.c_str(), folder.c_str()), 0) << path;
         }
     }
@@ -63,7 +64,8 @@ struct DataJoints : ::testing::Test {
             if (m->kind != KIT_NOREVERSE && (m->phase == 2 || m->phase == 4)) return true;
         return false;
     }
-    // Every joint holds: returns the worst gap and names it in *where.
+    // Every joint holds: returns the worst gap and names it in *where. Loose
+    // groups lie apart, so a piece and a holder in two of them are not joined.
     float worstGap(std::string *where)
     {
         std::map<std::string, PosePiece> pose = poseWorlds(r);
@@ -74,6 +76,7 @@ struct DataJoints : ::testing::Test {
                 *where = std::string("missing ") + j.piece + " or " + j.holder;
                 return INFINITY;
             }
+            if (piece->second.top != holder->second.top) continue;
             ModelPoint *p = modelFindPoint(piece->second.model, j.point);
             if (!p) {
                 *where = std::string("no point in ") + j.piece;
@@ -115,31 +118,35 @@ struct DataJoints : ::testing::Test {
 
 } // namespace
 
+// The same with every group loose (a kit not yet built plays on the loose
+// models): the joints inside each group hold.
 TEST_F(DataJoints, EveryOrderedPairKeepsEveryPieceHeldAndReturnsToRest)
 {
-    for (int first = 0; first < kActions; first++)
-        for (int second = 0; second < kActions; second++) {
-            if (first == second) continue;
-            SCOPED_TRACE(std::string(kActionNames[first]) + " then " + kActionNames[second]);
-            openRover();
-            std::map<std::string, PosePiece> rest = poseWorlds(r);
-            now = 1000;
-            kitRunAction(&kit, first, now);
-            if (!runUntilRest({first}, "first forward")) continue;
-            kitRunAction(&kit, second, now);
-            if (!runUntilRest({second}, "second forward")) continue;
-            // Both back together; a one-shot action, back at rest by itself, runs once more.
-            kitRunAction(&kit, first, now);
-            kitRunAction(&kit, second, now);
-            if (!runUntilRest({first, second}, "both back")) continue;
-            std::map<std::string, PosePiece> after = poseWorlds(r);
-            for (const auto &piece : rest) {
-                const float *a = piece.second.world, *b = after.at(piece.first).world;
-                float worst = 0;
-                for (int k = 0; k < 16; k++) worst = std::fmax(worst, std::fabs(a[k] - b[k]));
-                EXPECT_LT(worst, 1e-3f) << piece.first << " is not back at rest";
+    for (bool loose : {false, true})
+        for (int first = 0; first < kActions; first++)
+            for (int second = 0; second < kActions; second++) {
+                if (first == second) continue;
+                SCOPED_TRACE(std::string(kActionNames[first]) + " then " + kActionNames[second] +
+                             (loose ? ", every group loose" : ""));
+                openRover(loose);
+                std::map<std::string, PosePiece> rest = poseWorlds(r);
+                now = 1000;
+                kitRunAction(&kit, first, now);
+                if (!runUntilRest({first}, "first forward")) continue;
+                kitRunAction(&kit, second, now);
+                if (!runUntilRest({second}, "second forward")) continue;
+                // Both back together; a one-shot action, back at rest by itself, runs once more.
+                kitRunAction(&kit, first, now);
+                kitRunAction(&kit, second, now);
+                if (!runUntilRest({first, second}, "both back")) continue;
+                std::map<std::string, PosePiece> after = poseWorlds(r);
+                for (const auto &piece : rest) {
+                    const float *a = piece.second.world, *b = after.at(piece.first).world;
+                    float worst = 0;
+                    for (int k = 0; k < 16; k++) worst = std::fmax(worst, std::fabs(a[k] - b[k]));
+                    EXPECT_LT(worst, 1e-3f) << piece.first << " is not back at rest";
+                }
             }
-        }
 }
 
 namespace {

@@ -12,10 +12,12 @@ static void poseApplyInstance(Renderer *r, Model *model, float world[16])
     if (in) matMultiply(in->placement, world, world);
 }
 
-static void poseWalk(Renderer *r, Model *model, const float parent[16], std::map<std::string, PosePiece> &out)
+static void poseWalk(Renderer *r, Model *model, Model *top, const float parent[16],
+                     std::map<std::string, PosePiece> &out)
 {
     PosePiece piece;
     piece.model = model;
+    piece.top = top;
     matCopy(parent, piece.world);
     poseApplyInstance(r, model, piece.world);
     out.emplace(model->name, piece);
@@ -26,7 +28,7 @@ static void poseWalk(Renderer *r, Model *model, const float parent[16], std::map
         matCopy(piece.world, child);
         ChildTransform *t = renderChildLinkTransform(r, link);
         if (t) matMultiply(t->matrix, child, child);
-        poseWalk(r, link->model, child, out);
+        poseWalk(r, link->model, top, child, out);
     }
 }
 
@@ -37,7 +39,7 @@ std::map<std::string, PosePiece> poseWorlds(Renderer *r)
     matIdentity(identity);
     for (int slot = tableNextSlot(&r->models, -1); slot >= 0; slot = tableNextSlot(&r->models, slot)) {
         Model **entry = (Model **)tableAt(&r->models, slot, 0);
-        if (*entry) poseWalk(r, *entry, identity, out);
+        if (*entry) poseWalk(r, *entry, *entry, identity, out);
     }
     return out;
 }

@@ -11,6 +11,7 @@ struct Renderer;
 
 struct PosePiece {
     Model *model;
+    Model *top;        // the registered model whose tree holds it
     float world[16];   // row-major, model coordinates to scene coordinates
 };
 
