@@ -13,7 +13,6 @@
 #include "tests/support/temp_dir.h"
 #include <gtest/gtest.h>
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +26,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 // Window layout at 1024 x 768: B 128, g 10; the bar row starts at y 630.
 const int kBarTop = 620;         // rows below this belong to the bottom bar
@@ -55,16 +53,30 @@ std::string velmoraBin()
     return binary && binary[0] ? std::string(binary) + "/app/velmora" : std::string(VELMORA_BIN);
 }
 
-void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-int msSince(Clock::time_point t)
+// The program runs on the test clock: every frame moves its clock on by
+// kFrameMs whatever the machine's load, so a motion shows the same frames
+// on a busy machine. Its time (ms) after each frame is in gClockFile; every
+// wait below is on that clock.
+const int kFrameMs = 10;
+std::string gClockFile;
+
+double programNow()
 {
-    return (int)std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
+    FILE *in = fopen(gClockFile.c_str(), "r");
+    if (!in) return -1.0;
+    double t = -1.0;
+    if (fscanf(in, "%lf", &t) != 1) t = -1.0;
+    fclose(in);
+    return t;
 }
-void pauseUntil(Clock::time_point t, int ms)
+// Waits until the program's clock has reached t (at most 60 s of wall time).
+void pauseUntil(double t0, int ms)
 {
-    int left = ms - msSince(t);
-    if (left > 0) pause(left);
+    bool reached = e2eWaitFor([&] { return programNow() >= t0 + ms; }, 60000, 5);
+    if (!reached) ADD_FAILURE() << "the program's clock stood still";
 }
+void pause(int ms) { pauseUntil(programNow(), ms); }
+int msSince(double t) { return (int)(programNow() - t); }
 
 // Pixels inside the box where some channel differs by more than 12.
 int differing(const Picture &a, const Picture &b, Box box)
@@ -155,6 +167,7 @@ struct PlayRun : ::testing::Test {
         }
         e2eCloseCapture(xconn);
         display.stop();
+        if (!gClockFile.empty()) unlink(gClockFile.c_str());
         std::error_code e;
         fs::remove_all(dir, e);
     }
@@ -184,6 +197,8 @@ struct PlayRun : ::testing::Test {
     void start()
     {
         std::string bin = velmoraBin();
+        gClockFile = dir + ".clock";
+        unlink(gClockFile.c_str());
         pid = fork();
         if (pid == 0) {
             if (chdir(dir.c_str()) != 0) _exit(127);
@@ -191,6 +206,8 @@ struct PlayRun : ::testing::Test {
             FILE *err = freopen("err.txt", "w", stderr);
             (void)out;
             (void)err;
+            setenv("VELMORA_TEST_CLOCK", std::to_string(kFrameMs).c_str(), 1);
+            setenv("VELMORA_TEST_CLOCK_FILE", gClockFile.c_str(), 1);
             execl(bin.c_str(), bin.c_str(), "-window", (char *)nullptr);
             _exit(127);
         }
@@ -213,16 +230,23 @@ struct PlayRun : ::testing::Test {
     }
 
     // Clicks and waits until the box has changed from the picture before;
-    // a click that changed nothing within 3 s is sent again (at most three
-    // times). False when the box never changed. sent: when the click that
-    // took was sent.
-    bool confirmedClick(int x, int y, Box watch, Clock::time_point *sent = nullptr)
+    // a click that changed nothing within 100 frames is sent again (at most three
+    // times). False when the box never changed. sent: the program's time
+    // when the click that took was sent.
+    bool confirmedClick(int x, int y, Box watch, double *sent = nullptr)
     {
         Picture was = shot();
         for (int attempt = 0; attempt < 3; attempt++) {
-            if (sent) *sent = Clock::now();
+            if (sent) *sent = programNow();
             click(x, y);
-            if (e2eWaitFor([&] { return differing(was, shot(), watch) > 0; }, 3000, 30)) return true;
+            // A click waits for the frames that handle it: up to 100 of them.
+            double from = programNow();
+            bool changed = false;
+            e2eWaitFor([&] {
+                changed = differing(was, shot(), watch) > 0;
+                return changed || programNow() >= from + 100 * kFrameMs;
+            }, 60000, 10);
+            if (changed) return true;
         }
         return false;
     }
@@ -230,8 +254,8 @@ struct PlayRun : ::testing::Test {
     // A capture of the window; empty when there is no window.
     Picture shot() { return e2eCaptureWindow(&xconn, window); }
 
-    // A picture that three captures in a row, 150 ms apart, agree on:
-    // nothing flies in or runs; at most 10 s.
+    // A picture that three captures in a row, 150 ms apart on the program's
+    // clock, agree on: nothing flies in or runs.
     Picture steady()
     {
         Picture last = shot();
@@ -325,7 +349,7 @@ TEST_F(PlayRun, EachActionMovesItsPiecesAndComesBack)
     for (int i = 0; i < 6; i++) {
         const Case &c = cases[i];
         const int minimum = (int)(c.least * W * H);
-        Clock::time_point clicked;
+        double clicked = 0;
         ASSERT_TRUE(confirmedClick(actionX(i), kBarCentreY, buttonOf(i), &clicked)) << c.name << "'s button";
         // A few pictures while it runs: a turning wheel can look the same at
         // one moment; the largest change counts. Wave waits a quarter of its
@@ -382,7 +406,7 @@ TEST_F(PlayRun, OpenClickedAgainWhileTheDomeWaitsOrRunsComesBackToRest)
     ASSERT_FALSE(rest.rgb.empty());
     const int total = rest.width * kBarTop;
     for (int againMs : {300, 1000}) {
-        Clock::time_point clicked;
+        double clicked = 0;
         ASSERT_TRUE(confirmedClick(actionX(1), kBarCentreY, buttonOf(1), &clicked)) << againMs;
         pauseUntil(clicked, againMs);
         Picture between = shot();
@@ -406,7 +430,7 @@ TEST_F(PlayRun, SeveralRunAtOnceAndTheRootIconBringsTheRoverToRest)
     const int total = rest.width * kBarTop;
     Box rover = roverBox(rest);
     const int area = (rover.right - rover.left + 1) * (rover.bottom - rover.top + 1);
-    Clock::time_point clicked;
+    double clicked = 0;
     for (int i : {1, 2, 4}) // open, lift, roll
         ASSERT_TRUE(confirmedClick(actionX(i), kBarCentreY, buttonOf(i), &clicked)) << "action " << i;
     pauseUntil(clicked, kLongestActionMs);

@@ -347,6 +347,18 @@ void Velmora::moveBy(int dx, int dy)
 
 void Velmora::release() { e2eRun("xdotool mouseup 1"); }
 
+void Velmora::dragSettled(int x, int y, int dx, int dy)
+{
+    // The event handler limits one event's turn by the time since the event
+    // before: wait after the press; then 150 frames for the spin to stop.
+    press(x, y);
+    runProgramMs(300);
+    moveBy(dx, dy);
+    runProgramMs(150.0 * testClockMs);
+    release();
+    runProgramMs(100);
+}
+
 void Velmora::drag(int x, int y, int dx, int dy, int steps)
 {
     std::string command = "xdotool " + at(window, x, y) + " sleep 0.05 mousedown 1 sleep 0.05";

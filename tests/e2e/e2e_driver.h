@@ -76,10 +76,11 @@ struct Velmora {
     int lastX = 0, lastY = 0; // pointer while a button is held
     void *display = nullptr;  // the X connection captures read through, opened at the first capture
     // VELMORA_TEST_CLOCK for the program started next: each frame moves its
-    // clock on by exactly this many ms and frames never pause; 0 runs it on
+    // clock on by exactly this many ms and frames never pause, so whatever
+    // moves on screen shows the same frames on a busy machine; 0 runs it on
     // the wall clock. With the test clock the program also tells its time
     // through clockFile (beside the run folder), read by programTime.
-    int testClockMs = 0;
+    int testClockMs = 10;
     std::string clockFile;
     Velmora() = default;
     Velmora(const Velmora &) = delete;
@@ -115,6 +116,11 @@ struct Velmora {
     void key(const std::string &name);
     // Presses at (x, y), moves in steps of (dx, dy) with a pause after each, releases.
     void drag(int x, int y, int dx, int dy, int steps);
+    // On the test clock: presses at (x, y), moves once by (dx, dy) and
+    // releases, letting the spin a drag leaves die out before the release,
+    // so the view turns by the same angle however fast frames are drawn
+    // (a turning drag of d pixels turns about 5.5 d degrees).
+    void dragSettled(int x, int y, int dx, int dy);
     void press(int x, int y);
     void moveBy(int dx, int dy);
     void release();

@@ -94,16 +94,16 @@ TEST_F(E2e, PaintCopiesThePictureShowsItAndKeepsIt)
 TEST_F(E2e, EveryActionRunsForwardAndBack)
 {
     ASSERT_TRUE(testWriteFile(kit.kitFile("saved_state.dat"), finishedProgress()));
+    // On the test clock every frame of a motion is drawn however busy the
+    // machine is: the claw's half-second wave is fifty frames.
     Velmora v;
     launch(v);
     ASSERT_TRUE(passSplash(v));
     v.captureStable();
     chooseMode(v, 2);                  // build -> play
-    // Turned to a view from the front and above, where lifting and waving
-    // show. Small steps: the spin a drag leaves between frames depends on
-    // the frame timing, and small steps keep that spin small.
-    v.drag(700, 450, 0, -3, 32);
-    v.drag(950, 250, -4, 0, 88);
+    // Turned to a view from the front and above, where lifting and waving show.
+    v.dragSettled(700, 450, 0, -12);
+    v.dragSettled(950, 250, -40, 0);
     if (const char *keep = getenv("VELMORA_E2E_KEEP")) e2eWritePng(std::string(keep) + "/play.png", v.captureStable());
     const char *names[6] = {"drive", "open", "lift", "survey", "roll", "wave"};
     for (int a = 0; a < 6; a++) {
