@@ -152,6 +152,8 @@ if [ "${HARDENING_SKIP_ASAN:-0}" != 1 ]; then
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:check_initialization_order=1:detect_stack_use_after_return=1"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   export SDL_AUDIODRIVER=dummy
+  # Tests that run the staged kit find the sources and the build as under tools/test.sh.
+  export VELMORA_SOURCE_DIR="$SOURCE" VELMORA_BINARY_DIR="$ASAN_BUILD"
   source tools/xvfb.sh
   xvfbStart
   trap 'xvfbStop; rm -rf "$WORK"' EXIT
