@@ -5,7 +5,8 @@
 // from a three-quarter view, the new part in full colour and the parts
 // placed before it dimmed, with the part's icon and name. A cover shows the
 // finished kit, and DIR/index.html lists the steps. Nothing is placed, so
-// no progress is written; the program then ends.
+// no progress is written; the program then ends, with exit code 1 when a
+// model did not load (its pictures are written without it).
 #include "app/app_local.h"
 #include "app/app_program.h"
 #include "glui/glui_text.h"
@@ -45,6 +46,7 @@ struct InstructionFit {
 static int gInstructionsFrames;                   // frames drawn so far
 static std::vector<std::string> gCaptionLines;    // the caption of the picture being drawn
 static std::map<KitPart *, InstructionFit> gFits; // per group, made once
+static std::set<std::string> gLeftOut;            // models that did not load, each told once
 
 // ---- [SECTION] steps --------------------------------------------------------
 
@@ -77,10 +79,10 @@ static int instructionsOpen(KitPart *part)
     snprintf(path, sizeof path, "%s", appKitPath(name.c_str()));
     snprintf(folder, sizeof folder, "%s", appKitPath(nullptr));
     int id = renderOpenModel(renderGet(), path, folder);
-    static std::set<std::string> reported; // each failing model is told once
-    if (!id && reported.insert(name).second) {
+    if (!id && gLeftOut.insert(name).second) {
         const char *why = modelLastError();
-        printf("Instructions: %s is left out: %s\n", name.c_str(), why ? why : "it did not load");
+        fprintf(stderr, "velmora: the instructions leave out %s: %s\n", name.c_str(),
+                why ? why : "it did not load");
     }
     return id;
 }
@@ -240,7 +242,8 @@ static void instructionsRun()
     ok = ok && appInstructionsWriteIndex(dir.c_str(), gApp.kit.root, steps.data(), (int)steps.size());
     if (!ok) exit(1);
     printf("Instructions: %d steps and a cover in %s\n", (int)steps.size(), dir.c_str());
-    exit(0);
+    // Pictures with a part missing are written for a look, but not called done.
+    exit(gLeftOut.empty() ? 0 : 1);
 }
 
 int appInstructionsFrame()

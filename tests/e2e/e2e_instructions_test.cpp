@@ -140,4 +140,20 @@ TEST_F(E2e, InstructionsHaveAPicturePerPlacementACoverAndAnIndex)
     EXPECT_LT(e2eChangedShare(last, cover, 0, 0, 1024, kCaptionTop), 0.25);
 }
 
+// A model that does not load is named on standard error and the run does
+// not call itself done, though every picture is still written.
+TEST_F(E2e, InstructionsWithABrokenModelSayWhichAndExitOne)
+{
+    ASSERT_TRUE(testWriteFile(kit.kitFile("hatch.mod"), "points\n1 0 0\n"));
+    const std::string dir = kit.dir + "/manual";
+    Velmora v;
+    ASSERT_TRUE(v.start(kit.dir, {"--instructions", dir}));
+    ASSERT_TRUE(v.waitExit(120000));
+    EXPECT_EQ(v.exitCode, 1);
+    EXPECT_EQ(v.err(), "velmora: the instructions leave out hatch.mod: Bad point definition "
+                       "(file: ./orvalo/hatch.mod, line: 2)\n");
+    for (const char *name : {"cover.png", "step10.png", "step24.png", "index.html"})
+        EXPECT_TRUE(fs::is_regular_file(dir + "/" + name)) << name;
+}
+
 } // namespace
