@@ -239,7 +239,10 @@ static void instructionsRun()
     std::vector<InstructionStep> steps = instructionsSteps();
     int ok = instructionsDrawCover(dir, (int)steps.size());
     for (const InstructionStep &s : steps) ok = ok && instructionsDrawStep(s, (int)steps.size(), dir);
-    ok = ok && appInstructionsWriteIndex(dir.c_str(), gApp.kit.root, steps.data(), (int)steps.size());
+    int width = 0, height = 0;
+    gluiGetWindowSize(&width, &height);
+    ok = ok && appInstructionsWriteIndex(dir.c_str(), gApp.kit.root, steps.data(), (int)steps.size(),
+                                         width, height);
     if (!ok) exit(1);
     printf("Instructions: %d steps and a cover in %s\n", (int)steps.size(), dir.c_str());
     // Pictures with a part missing are written for a look, but not called done.

@@ -28,8 +28,11 @@ std::string appInstructionsEscape(const char *text)
     return out;
 }
 
-std::string appInstructionsPage(const KitPart *root, const InstructionStep *steps, int count)
+std::string appInstructionsPage(const KitPart *root, const InstructionStep *steps, int count,
+                                int width, int height)
 {
+    const std::string size = " width=\"" + std::to_string(width) + "\" height=\"" +
+                             std::to_string(height) + "\"";
     std::string title = appInstructionsEscape(root ? root->name : "");
     std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
                        "<title>" + title + ": build instructions</title>\n"
@@ -40,7 +43,7 @@ std::string appInstructionsPage(const KitPart *root, const InstructionStep *step
                        "</style>\n</head>\n<body>\n"
                        "<h1>" + title + ": build instructions</h1>\n"
                        "<p><img src=\"cover.png\" alt=\"The finished " + title +
-                       "\" width=\"1024\" height=\"768\"></p>\n"
+                       "\"" + size + "></p>\n"
                        "<p>" + std::to_string(count) + " steps. The members of each group are "
                        "placed first, then the finished group is placed as one piece.</p>\n<ol>\n";
     for (int i = 0; i < count; i++) {
@@ -53,16 +56,16 @@ std::string appInstructionsPage(const KitPart *root, const InstructionStep *step
                 std::to_string(s.number) + ": " + name + "</h2>\n<p>Place the " + name +
                 (s.group == root ? " onto the " : " into the ") + group + ".</p>\n<p><img src=\"" +
                 file + "\" alt=\"Step " + std::to_string(s.number) + ": " + name +
-                "\" width=\"1024\" height=\"768\"></p>\n</li>\n";
+                "\"" + size + "></p>\n</li>\n";
     }
     page += "</ol>\n</body>\n</html>\n";
     return page;
 }
 
 int appInstructionsWriteIndex(const char *dir, const KitPart *root, const InstructionStep *steps,
-                              int count)
+                              int count, int width, int height)
 {
-    std::string page = appInstructionsPage(root, steps, count);
+    std::string page = appInstructionsPage(root, steps, count, width, height);
     std::string path = std::string(dir) + "/index.html";
     if (fileSave(path.c_str(), page.data(), (long)page.size())) return 1;
     fprintf(stderr, "velmora: cannot write %s\n", path.c_str());

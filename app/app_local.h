@@ -164,8 +164,10 @@ void appInstructionsStepFile(int number, char *out, int size);
 // Text with the five HTML special characters as entities and control bytes
 // as spaces.
 std::string appInstructionsEscape(const char *text);
-// DIR/index.html: the cover and every step with its number, names and picture.
-std::string appInstructionsPage(const KitPart *root, const InstructionStep *steps, int count);
+// DIR/index.html: the cover and every step with its number, names and
+// picture (of width x height pixels).
+std::string appInstructionsPage(const KitPart *root, const InstructionStep *steps, int count,
+                                int width, int height);
 // Writes the page into dir/index.html: 1, or 0 after a line on standard error.
 int appInstructionsWriteIndex(const char *dir, const KitPart *root, const InstructionStep *steps,
-                              int count);
+                              int count, int width, int height);

@@ -33,14 +33,16 @@ TEST(InstructionsPage, ListsEveryStepWithItsPictureInOrder)
     KitPart root = record("Cart <Deluxe>", "cart"), base = record("Base", "base"),
             deck = record("Deck", "deck"), flag = record("Flag \"Red\"", "flag");
     const InstructionStep steps[] = {{&deck, &base, 1}, {&base, &root, 2}, {&flag, &root, 3}};
-    std::string page = appInstructionsPage(&root, steps, 3);
+    std::string page = appInstructionsPage(&root, steps, 3, 480, 320);
     EXPECT_EQ(page.compare(0, 16, "<!DOCTYPE html>\n"), 0);
     EXPECT_NE(page.find("<title>Cart &lt;Deluxe&gt;: build instructions</title>"), std::string::npos);
-    EXPECT_NE(page.find("<img src=\"cover.png\" alt=\"The finished Cart &lt;Deluxe&gt;\""), std::string::npos);
+    EXPECT_NE(page.find("<img src=\"cover.png\" alt=\"The finished Cart &lt;Deluxe&gt;\" width=\"480\" height=\"320\">"),
+              std::string::npos);
     const char *entries[] = {
         "<h2>Step 1: Deck</h2>\n<p>Place the Deck into the Base.</p>\n<p><img src=\"step01.png\"",
         "<h2>Step 2: Base</h2>\n<p>Place the Base onto the Cart &lt;Deluxe&gt;.</p>\n<p><img src=\"step02.png\"",
-        "<h2>Step 3: Flag &quot;Red&quot;</h2>",
+        "<h2>Step 3: Flag &quot;Red&quot;</h2>\n<p>Place the Flag &quot;Red&quot; onto the Cart &lt;Deluxe&gt;.</p>\n"
+        "<p><img src=\"step03.png\" alt=\"Step 3: Flag &quot;Red&quot;\" width=\"480\" height=\"320\"></p>",
     };
     size_t at = 0;
     for (const char *e : entries) {
