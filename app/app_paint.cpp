@@ -87,7 +87,7 @@ void paintShowBar()
             if (gApp.bucket.reportedModel == gApp.placingModel) continue;
             char shown[PAINT_NAME_MAX];
             fprintf(stderr, "Not offered for painting: picture name \"%s\" of %s is not a plain file name\n",
-                    printable(name, shown, sizeof shown), part->file);
+                    printable(name, shown, sizeof shown), platformPrintable(part->file).c_str());
             continue;
         }
         if (gluiFindWidget(name)) continue;

@@ -141,3 +141,38 @@ TEST(Text, CopyDupAndLower)
     EXPECT_STREQ("mixed-9_z", platformLowerString(mixed));
     EXPECT_EQ(nullptr, platformLowerString(nullptr));
 }
+
+TEST(Text, CutsNeverSplitAUtf8Character)
+{
+    // Eight bytes of room: seven and the terminator.
+    struct { const char *source, *expected; } cases[] = {
+        {"abcdef\xc3\xa9", "abcdef"},             // a two-byte character that would be cut
+        {"abcde\xc3\xa9z", "abcde\xc3\xa9"},      // one that fits whole
+        {"abcd\xe2\x82\xac!", "abcd\xe2\x82\xac"}, // three bytes, fits
+        {"abcde\xe2\x82\xac", "abcde"},           // three bytes, cut after two
+        {"a\xf0\x9f\x98\x80\xf0\x9f\x98\x80", "a\xf0\x9f\x98\x80"},
+    };
+    for (const auto &c : cases) {
+        char buf[8];
+        platformCopyStringN(c.source, buf, sizeof buf);
+        EXPECT_STREQ(c.expected, buf) << c.source;
+    }
+}
+
+TEST(Text, PrintableShowsControlsAndBadBytesAsQuestionMarks)
+{
+    struct { const char *text, *shown; } cases[] = {
+        {"plain name.tga", "plain name.tga"},
+        {"\x1b]0;title\x07", "?]0;title?"},       // retitles a terminal
+        {"clear\x1b[2J", "clear?[2J"},
+        {"line\nbreak\r", "line?break?"},
+        {"del\x7f", "del?"},
+        {"c1 \xc2\x9b csi", "c1 ? csi"},           // the UTF-8 form of a C1 control
+        {"raw \x9b csi", "raw ? csi"},               // a raw C1 byte is no UTF-8
+        {"caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac"},
+        {"cut \xe2\x82", "cut ??"},
+        {"overlong \xc0\xaf", "overlong ??"},
+    };
+    for (const auto &c : cases) EXPECT_EQ(c.shown, platformPrintable(c.text)) << c.shown;
+    EXPECT_EQ("", platformPrintable(nullptr));
+}
