@@ -11,7 +11,8 @@
 # A move sets its target's turn (or shift) rather than adding to it, so no
 # two actions turn the same piece: Lift turns the upper arm (boom and claw
 # together), Wave the claw inside it, Roll and Drive the five top groups
-# (one turns, the other shifts), Survey the head and dish inside the mast.
+# (one turns, the other shifts), Drive each wheel pair and Roll each wheel
+# in it, Survey the head and dish inside the mast.
 set actions 6
 { Drive 1 7
   { move chassis 0 40 0 0 0 0 }
@@ -35,12 +36,16 @@ set actions 6
   { xyz camera 0 0 120 0 0 0 }
   { also dish }
 }
-{ Roll 5 5
+{ Roll 5 9
   { xyz chassis 0 0 45 0 0 0 }
   { also body }
   { also arm }
   { also mast }
   { also panels }
+  { axis wheel_front_right 0 0 113 0 0 0 1 2 }
+  { axis wheel_rear_right 0 0 113 0 0 0 1 2 }
+  { axis wheel_front_left 0 0 -113 0 0 0 1 2 }
+  { axis wheel_rear_left 0 0 -113 0 0 0 1 2 }
 }
 { Wave 6 2
   { noreverse claw }

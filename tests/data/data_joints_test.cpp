@@ -22,7 +22,9 @@ const float kStepMs = 20.0f;
 // A piece, the marker point of its model where it is held, and its holder.
 struct Joint { const char *piece; int point; const char *holder; };
 const Joint kJoints[] = {
-    {"wheels_front", 1, "beam_front"}, {"wheels_rear", 1, "beam_rear"}, {"beam_front", 1, "frame"},
+    {"wheels_front", 1, "beam_front"}, {"wheels_rear", 1, "beam_rear"},
+    {"wheel_front_right", 1, "beam_front"}, {"wheel_front_left", 1, "beam_front"},
+    {"wheel_rear_right", 1, "beam_rear"}, {"wheel_rear_left", 1, "beam_rear"}, {"beam_front", 1, "frame"},
     {"beam_rear", 1, "frame"},         {"hull", 1, "frame"},             {"hatch", 1, "hull"},
     {"dome", 1, "hull"},               {"arm_base", 1, "frame"},         {"boom", 1, "arm_base"},
     {"claw", 1, "boom"},               {"pole", 1, "hull"},              {"camera", 1, "pole"},
@@ -155,7 +157,8 @@ namespace {
 float turnAbout(const PosePiece &p, char axis)
 {
     const float *m = p.world;
-    return axis == 'x' ? std::atan2(m[9], m[5]) * 180 / 3.14159265f : std::atan2(m[4], m[0]) * 180 / 3.14159265f;
+    // A turn about x leaves the bottom row (0, sin, cos) whatever turns about z follow it.
+    return axis == 'x' ? std::atan2(m[9], m[10]) * 180 / 3.14159265f : std::atan2(m[4], m[0]) * 180 / 3.14159265f;
 }
 
 float distance(const float a[3], const float b[3])
@@ -172,7 +175,7 @@ TEST_F(DataJoints, DriveMovesAsFarAsItsWheelsRoll)
 {
     openRover();
     std::map<std::string, PosePiece> rest = poseWorlds(r);
-    const PosePiece &wheels = rest.at("wheels_front");
+    const PosePiece &wheels = rest.at("wheel_front_right");
     float centre[3], along[3];
     ASSERT_TRUE(posePoint(wheels, 1, centre));
     ASSERT_TRUE(posePoint(wheels, 2, along));
@@ -199,8 +202,8 @@ TEST_F(DataJoints, DriveMovesAsFarAsItsWheelsRoll)
         std::map<std::string, PosePiece> pose = poseWorlds(r);
         float hull[3], axle[3], tread[3];
         ASSERT_TRUE(posePoint(pose.at("hull"), 1, hull));
-        posePlace(pose.at("wheels_front"), centre, axle);
-        posePlace(pose.at("wheels_front"), top, tread);
+        posePlace(pose.at("wheel_front_right"), centre, axle);
+        posePlace(pose.at("wheel_front_right"), top, tread);
         // Forward is +y; the top of a wheel rolling forward turns toward +y.
         float angle = std::atan2(tread[1] - axle[1], tread[2] - axle[2]) * 180 / 3.14159265f;
         float step = angle - lastAngle;
@@ -229,6 +232,7 @@ TEST_F(DataJoints, EachActionEndsAtItsIntendedPose)
     const Turn turns[] = {
         {1, "hatch", 'x', 100}, {1, "dome", 'x', 80},  {2, "arm_upper", 'x', 60}, {2, "claw", 'x', 60},
         {3, "camera", 'z', 120}, {3, "dish", 'z', 120}, {4, "chassis", 'z', 45},  {4, "mast", 'z', 45},
+        {4, "wheel_front_right", 'x', 113}, {4, "wheel_rear_left", 'x', 113},
         {5, "claw", 'x', 60},
     };
     for (const Turn &t : turns) {
@@ -270,4 +274,20 @@ TEST_F(DataJoints, EachActionEndsAtItsIntendedPose)
     const float origin[3] = {0, 0, 19};
     posePlace(pose.at("hull"), origin, p);
     EXPECT_NEAR(distance(p, origin), 0.0f, 1e-3f) << "turned on the spot";
+    // Turning to its left, its right wheels roll forward (the way Drive turns
+    // them) and its left wheels back.
+    // (Drive read a fifth of the way, before its turn passes half a round.)
+    openRover();
+    kitRunAction(&kit, 0, 1000);
+    kitAnimateActions(&kit, r, 1000 + 0.2f / 0.0015f);
+    float forward = turnAbout(poseWorlds(r).at("wheels_front"), 'x');
+    ASSERT_GT(std::fabs(forward), 20.0f);
+    openRover();
+    kitRunAction(&kit, 4, 1000);
+    for (now = 1000; running(4);) kitAnimateActions(&kit, r, now += kStepMs);
+    pose = poseWorlds(r);
+    for (const char *wheel : {"wheel_front_right", "wheel_rear_right"})
+        EXPECT_GT(turnAbout(pose.at(wheel), 'x') * forward, 0) << wheel;
+    for (const char *wheel : {"wheel_front_left", "wheel_rear_left"})
+        EXPECT_LT(turnAbout(pose.at(wheel), 'x') * forward, 0) << wheel;
 }

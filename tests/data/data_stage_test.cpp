@@ -272,6 +272,19 @@ TEST_F(DataKit, SplashIsFourByThree)
 TEST_F(DataKit, ActionsUseEveryMoveKindAndDelaysOnRealTargets)
 {
     ASSERT_GE(kit.actionCount, 5);
+    // Named pieces: the child models of a part's in-place model that are no
+    // record of their own (each wheel of a pair).
+    std::set<std::string> pieces;
+    for (KitPart *p : records) {
+        if (p->count > 0) continue;
+        Model *m = loadKitModel(std::string(p->file) + ".mod", nullptr);
+        ASSERT_NE(m, nullptr) << p->file;
+        for (int slot = tableNextSlot(&m->children, -1); slot >= 0; slot = tableNextSlot(&m->children, slot)) {
+            ChildLink *link = (ChildLink *)tableAt(&m->children, slot, 0);
+            if (!findPart(&kit, link->name)) pieces.insert(link->name);
+        }
+        modelFree(m);
+    }
     std::set<int> kinds;
     bool delayed = false;
     for (int a = 0; a < kit.actionCount; a++) {
@@ -283,8 +296,8 @@ TEST_F(DataKit, ActionsUseEveryMoveKindAndDelaysOnRealTargets)
         for (KitMove *m = kit.actions[a]; m; m = m->next) {
             kinds.insert(m->kind);
             delayed |= m->forwardDelay > 0 || m->backDelay > 0;
-            KitPart *target = findPart(&kit, m->target);
-            ASSERT_NE(target, nullptr) << "action " << a + 1 << " names " << m->target;
+            bool known = findPart(&kit, m->target) || pieces.count(m->target);
+            ASSERT_TRUE(known) << "action " << a + 1 << " names " << m->target;
             if (m->kind != KIT_TXYZ && m->kind != KIT_AXIS) continue;
             // Pivot and axis points exist in the target's in-place model.
             Model *model = loadKitModel(std::string(m->target) + ".mod", nullptr);
@@ -423,8 +436,16 @@ TEST_F(DataKit, SingleSidedPolygonsFaceTheirNormals)
     // Single-sided layers are culled on their back faces: every polygon's
     // strip must be wound clockwise as seen from the side its normals face.
     std::vector<std::string> files = {"axis.mod"};
-    for (KitPart *p : records)
-        if (p->count == 0) files.push_back(std::string(p->file) + ".mod");
+    for (KitPart *p : records) {
+        if (p->count > 0) continue;
+        files.push_back(std::string(p->file) + ".mod");
+        // With the named pieces inside the part's model.
+        Model *m = loadKitModel(files.back(), nullptr);
+        ASSERT_NE(m, nullptr) << files.back();
+        for (int slot = tableNextSlot(&m->children, -1); slot >= 0; slot = tableNextSlot(&m->children, slot))
+            files.push_back(std::string(((ChildLink *)tableAt(&m->children, slot, 0))->name) + ".mod");
+        modelFree(m);
+    }
     int checked = 0;
     for (const std::string &file : files) {
         Model *m = loadKitModel(file, nullptr);

@@ -128,11 +128,17 @@ static const float DRIVE_DISTANCE = 40.0f;
 // Survey turns the camera head and dish this far about the mast, toward the
 // rover's left, the side the first view looks at.
 static const int SURVEY_TURN = 120;
+// Roll turns the rover this far to its left on the spot.
+static const int ROLL_TURN = 45;
 
 static std::string actionsText()
 {
     int wheelTurn = (int)std::lround(DRIVE_DISTANCE / ROVER_WHEEL_RADIUS * 180.0f / 3.14159265f);
     std::string turn = std::to_string(wheelTurn), drive = kitNumber(DRIVE_DISTANCE);
+    // Turning on the spot, each wheel rolls along its arc about the middle:
+    // the right ones forward, the left ones back.
+    float arc = ROVER_WHEEL_TRACK * ROLL_TURN * 3.14159265f / 180.0f;
+    std::string rollWheel = std::to_string((int)std::lround(arc / ROVER_WHEEL_RADIUS * 180.0f / 3.14159265f));
     return "# Orvalo kit: play-mode actions, one button each (numbered from 1).\n"
            "# { Name number moves } opens an action; each move line is\n"
            "#   { xyz target ax ay az 0 0 0 }           turn about the target's origin\n"
@@ -146,7 +152,8 @@ static std::string actionsText()
            "# A move sets its target's turn (or shift) rather than adding to it, so no\n"
            "# two actions turn the same piece: Lift turns the upper arm (boom and claw\n"
            "# together), Wave the claw inside it, Roll and Drive the five top groups\n"
-           "# (one turns, the other shifts), Survey the head and dish inside the mast.\n"
+           "# (one turns, the other shifts), Drive each wheel pair and Roll each wheel\n"
+           "# in it, Survey the head and dish inside the mast.\n"
            "set actions 6\n"
            "{ Drive 1 7\n"
            "  { move chassis 0 " + drive + " 0 0 0 0 }\n"
@@ -170,12 +177,16 @@ static std::string actionsText()
            "  { xyz camera 0 0 " + std::to_string(SURVEY_TURN) + " 0 0 0 }\n"
            "  { also dish }\n"
            "}\n"
-           "{ Roll 5 5\n"
-           "  { xyz chassis 0 0 45 0 0 0 }\n"
+           "{ Roll 5 9\n"
+           "  { xyz chassis 0 0 " + std::to_string(ROLL_TURN) + " 0 0 0 }\n"
            "  { also body }\n"
            "  { also arm }\n"
            "  { also mast }\n"
            "  { also panels }\n"
+           "  { axis wheel_front_right 0 0 " + rollWheel + " 0 0 0 1 2 }\n"
+           "  { axis wheel_rear_right 0 0 " + rollWheel + " 0 0 0 1 2 }\n"
+           "  { axis wheel_front_left 0 0 -" + rollWheel + " 0 0 0 1 2 }\n"
+           "  { axis wheel_rear_left 0 0 -" + rollWheel + " 0 0 0 1 2 }\n"
            "}\n"
            "{ Wave 6 2\n"
            "  { noreverse claw }\n"
@@ -234,6 +245,10 @@ int main(int argc, char **argv)
             m.title = "Orvalo " + r.title + ": in place on the finished rover";
         }
         ok &= kitWriteFile(out + "/" + r.file + ".mod", kitModelText(m));
+        for (KitModel &piece : m.pieces) {
+            piece.title = "Orvalo " + r.title + ": the piece " + piece.name + ", which actions move on its own";
+            ok &= kitWriteFile(out + "/" + piece.name + ".mod", kitModelText(piece));
+        }
         KitModel l;
         l.name = "l_" + r.file;
         l.title = "Orvalo " + r.title + ": loose, beside the build area";

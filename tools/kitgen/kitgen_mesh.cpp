@@ -239,4 +239,10 @@ void modelBox(const KitModel &model, V3 &lo, V3 &hi)
             if (layer.mirror == 'y') grow(v3(v.p.x, -v.p.y, v.p.z));
             if (layer.mirror == 'z') grow(v3(v.p.x, v.p.y, -v.p.z));
         }
+    for (const KitModel &piece : model.pieces) {
+        V3 a, b;
+        modelBox(piece, a, b);
+        grow(a);
+        grow(b);
+    }
 }

@@ -65,6 +65,9 @@ struct KitModel {
     std::vector<KitLayer> layers;
     std::vector<KitJoint> joints;
     std::vector<KitChild> children;
+    // Pieces: models of their own, written beside this one and named by its
+    // child lines at the identity placement, so an action can move each.
+    std::vector<KitModel> pieces;
 };
 
 KitLayer &modelLayer(KitModel &model, const std::string &name, Colour colour, bool singleSided = false,
@@ -102,5 +105,5 @@ void addRod(KitLayer &layer, V3 a, V3 b, float radius, int segments);
 // A polyline of the layer (the antenna wire).
 void addLine(KitLayer &layer, const std::vector<V3> &points);
 
-// Bounding box of a model's own vertices and markers.
+// Bounding box of a model's own vertices and markers and of its pieces.
 void modelBox(const KitModel &model, V3 &lo, V3 &hi);

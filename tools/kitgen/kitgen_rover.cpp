@@ -24,15 +24,16 @@ static const Colour WHITE = {1, 1, 1};
 // ---- [SECTION] wheels and axles ----------------------------------------------
 // The tyres touch the ground: the axle height is the wheel radius.
 const float ROVER_WHEEL_RADIUS = 11.8f;
-static const float WHEEL_Z = ROVER_WHEEL_RADIUS, WHEEL_X = 29.5f, AXLE_FRONT = 30, AXLE_REAR = -30;
+const float ROVER_WHEEL_TRACK = 29.5f;
+static const float WHEEL_Z = ROVER_WHEEL_RADIUS, WHEEL_X = ROVER_WHEEL_TRACK, AXLE_FRONT = 30, AXLE_REAR = -30;
 
-static void buildWheels(KitModel &m, float y)
+// One wheel, on the right end of the axle at y.
+static void buildWheel(KitModel &m, float y)
 {
     V3 centre = v3(WHEEL_X, y, WHEEL_Z);
-    m.markers = {centre, centre + v3(6, 0, 0)};
     Frame f = frameAlong(centre, 'x');
     // Tyre: a rounded cross-section revolved about the axle, then tread blocks.
-    KitLayer &tyre = modelLayer(m, "tyre", TYRE, true, 'x');
+    KitLayer &tyre = modelLayer(m, "tyre", TYRE, true);
     addRevolve(tyre, f,
                {{7.0f, -4.2f}, {9.4f, -4.5f}, {10.5f, -4.1f}, {11.0f, -3.2f}, {11.0f, 3.2f}, {10.5f, 4.1f},
                 {9.4f, 4.5f}, {7.0f, 4.2f}},
@@ -52,7 +53,7 @@ static void buildWheels(KitModel &m, float y)
             addHexahedron(tyre, c);
         }
     // Hub: the rim disc, a raised cap and five bolts.
-    KitLayer &hub = modelLayer(m, "hub", HUB, true, 'x');
+    KitLayer &hub = modelLayer(m, "hub", HUB, true);
     addRevolve(hub, f, {{7.05f, 3.7f}, {5.5f, 3.9f}, {3.0f, 3.9f}}, 32);
     addRevolve(hub, f, {{3.0f, 3.9f}, {3.0f, 4.9f}}, 24);
     addRevolve(hub, f, {{3.0f, 4.9f}, {2.2f, 5.3f}, {0.0f, 5.4f}}, 24);
@@ -61,6 +62,35 @@ static void buildWheels(KitModel &m, float y)
         float ang = 2 * PI * k / 5;
         V3 bolt = centre + v3(3.9f, 4.3f * std::cos(ang), 4.3f * std::sin(ang));
         addCylinder(hub, frameAlong(bolt, 'x'), 0.55f, 0, 0.6f, 8);
+    }
+}
+
+// The pair on the axle at y: the right wheel, and the same wheel turned
+// half round about the upright through the axle's middle for the left one
+// (a turn, not a mirror, so every face keeps its winding). Each wheel is a
+// piece of its own, so Roll can turn the two sides opposite ways; points 1
+// to 2 of the pair and of each wheel are the axle's axis.
+static void buildWheels(KitModel &m, float y)
+{
+    V3 centre = v3(WHEEL_X, y, WHEEL_Z);
+    m.markers = {centre, centre + v3(6, 0, 0)};
+    const char *axle = y > 0 ? "front" : "rear";
+    for (float side : {1.0f, -1.0f}) {
+        KitModel wheel;
+        wheel.name = std::string("wheel_") + axle + (side > 0 ? "_right" : "_left");
+        buildWheel(wheel, y);
+        if (side < 0)
+            for (KitLayer &layer : wheel.layers)
+                for (Vertex &v : layer.verts) {
+                    v.p = v3(-v.p.x, 2 * y - v.p.y, v.p.z);
+                    v.n = v3(-v.n.x, -v.n.y, v.n.z);
+                }
+        V3 own = v3(side * WHEEL_X, y, WHEEL_Z);
+        wheel.markers = {own, own + v3(6, 0, 0)};
+        KitChild link;
+        link.name = wheel.name;
+        m.children.push_back(link);
+        m.pieces.push_back(wheel);
     }
 }
 

@@ -15,6 +15,8 @@ struct KitRecord {
 
 // Radius of the tyres' tread, which is also the axle height.
 extern const float ROVER_WHEEL_RADIUS;
+// Distance of each wheel's middle from the rover's middle line.
+extern const float ROVER_WHEEL_TRACK;
 
 // The 25 records in database order (depth first); record 0 is the root.
 std::vector<KitRecord> roverRecords();
