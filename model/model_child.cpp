@@ -2,6 +2,7 @@
 // and collide objects.
 #include "model/model_local.h"
 #include "script/script.h"
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -243,6 +244,9 @@ void readerChildLine(ModelReader *reader)
     if (tokens < 11) return readerFail("Bad child data");
     for (int i = 2; i <= 7; i++)
         if (scriptTokenIsWord(i)) return readerFail("Bad child data");
+    // Placements past the float range would make the parent's box infinite.
+    for (int i = 2; i < tokens && i <= 16; i++)
+        if (!scriptTokenIsWord(i) && !std::isfinite(scriptTokenFloat(i))) return readerFail("Bad child data");
     float translation[3], scale[3], rotation[9];
     const char *joint = nullptr;
     for (int i = 0; i < 3; i++) translation[i] = scriptTokenFloat(2 + i);

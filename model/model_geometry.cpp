@@ -12,6 +12,7 @@ enum { SHAPE_VERTEX_MAX = 512 };
 int modelAddPoint(Model *model, int index, float x, float y, float z)
 {
     if (!model || index <= 0) return 0;
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return 0;
     int before = tableCount(&model->points);
     ModelPoint *point = (ModelPoint *)tableInsert(&model->points, index);
     if (!point) return 0;
@@ -256,6 +257,9 @@ int jointSetWeight(Model *model, const char *jointName, int index, float weight)
 static void readPoint(ModelReader *reader)
 {
     if (scriptTokenCount() < 4) return readerFail("Bad point definition");
+    // A coordinate past the float range would make every box and view infinite.
+    for (int i = 1; i <= 3; i++)
+        if (!std::isfinite(scriptTokenFloat(i))) return readerFail("Bad point definition");
     if (!modelAddPoint(reader->model, scriptTokenInt(0), scriptTokenFloat(1),
                        scriptTokenFloat(2), scriptTokenFloat(3)))
         readerFail(nullptr);

@@ -3,6 +3,7 @@
 // sizes, odd line ends, and child graphs from self loops to fan-outs that
 // would load millions of files.
 #include "model/model.h"
+#include "model/model_fast_lines.h"
 #include "script/script.h"
 #include "tests/model/model_test_util.h"
 #include <gtest/gtest.h>
@@ -462,4 +463,28 @@ TEST_F(HardeningModel, FanOutOfLargeFilesEndsWithAMessageInBoundedMemory)
     }, &peakMb);
     EXPECT_EQ(0, code) << "10: no model, 11: no limit message; negative: signal";
     EXPECT_LT(peakMb, 1536);
+}
+
+TEST_F(HardeningModel, NumbersPastTheFloatRangeAreRefusedOnBothPaths)
+{
+    const std::string huge = "1" + std::string(40, '0') + ".5"; // a double, but no float
+    const std::string inf = std::string(250, '9') + ".0";        // no double either
+    struct { const char *what; std::string text; std::string error; } cases[] = {
+        {"a point of 1e40", "points\n1 0 0 0\n2 " + huge + " 0 0\n", "Bad point definition (file: hm/case.mod, line: 3)"},
+        {"an infinite point", "points\n1 0 " + inf + " 0\n", "Bad point definition (file: hm/case.mod, line: 2)"},
+        {"a child scaled past the range", std::string(kQuad) + "child c 0 0 0 " + huge + " 1 1 0 0 0\n",
+         "Bad child data (file: hm/case.mod, line: 7)"},
+        {"a child moved to infinity", std::string(kQuad) + "child c " + inf + " 0 0 1 1 1 0 0 0\n",
+         "Bad child data (file: hm/case.mod, line: 7)"},
+    };
+    for (const auto &c : cases) {
+        for (int fast : {1, 0}) {
+            int before = modelSetFastLines(fast);
+            Model *m = load(c.text);
+            modelSetFastLines(before);
+            EXPECT_EQ(nullptr, m) << c.what << (fast ? " (fast path)" : "");
+            EXPECT_EQ(c.error, modelLastError() ? modelLastError() : "") << c.what;
+            modelFree(m);
+        }
+    }
 }
