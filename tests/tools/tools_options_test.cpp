@@ -112,9 +112,10 @@ TEST(ToolsOptions, HelpNamesEveryOption)
     const Case cases[] = {
         {kVelmora + " --help", {"-fullscreen", "-window", "-ipad", "-iphone", "-iphone4s", "-iphone5",
                                 "-screenshot FILE", "--help", "--version", "-h"}},
-        {kCheck + " --help", {"--kit DIR", "--progress FILE", "--models", "--strict", "--folder DIR", "--help", "--version"}},
-        {kView + " --help", {"--size WIDTH HEIGHT", "--turn DEGREES TILT", "--screenshot FILE", "--watch", "--help",
-                             "--version"}},
+        {kCheck + " --help", {"--kit DIR", "--progress FILE", "--models", "--strict", "--folder DIR", "--root DIR",
+                              "--help", "--version"}},
+        {kView + " --help", {"--size WIDTH HEIGHT", "--turn DEGREES TILT", "--screenshot FILE", "--watch",
+                             "--root DIR", "--help", "--version"}},
     };
     for (const Case &c : cases) {
         std::string out = runWithoutDisplay(c.command).out;
@@ -159,6 +160,36 @@ TEST(ToolsOptions, ViewScreenshotFormatFollowsTheName)
         int status = system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name;
         EXPECT_EQ(testReadFile(picture).substr(0, c.magic.size()), c.magic) << c.name;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// velmora-view reads only files inside the model's folder, or inside --root.
+TEST(ToolsOptions, ViewReadsOnlyInsideItsRoot)
+{
+    if (!getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    TestTempDir temp;
+    ASSERT_EQ(0, system(("mkdir -p '" + temp.path + "/kit' '" + temp.path + "/other'").c_str()));
+    testWriteFile(temp.path + "/other/evil.mod", "points\n1 0 0 0\n2 50 0 0\n3 0 50 0\nlayer e 1 0 0 singlesided\n"
+                                                 "triangles\n0 1 2 3\n");
+    std::string model = temp.path + "/kit/main.mod";
+    testWriteFile(model, "points\n1 0 0 0\n2 5 0 0\n3 0 5 0\nlayer m 0 1 0 singlesided\ntriangles\n0 1 2 3\n"
+                         "child ../other/evil 0 0 0 1 1 1 0 0 0\n");
+    std::string refused = model + ":8: child \"../other/evil\" lies outside the kit folder";
+    for (bool wide : {false, true}) {
+        std::string command = "'" VELMORA_VIEW_BIN "' '" + model + "' --size 160 120 --screenshot '" + temp.path +
+                              "/shot.ppm'" + (wide ? " --root '" + temp.path + "'" : std::string()) + " 2>'" +
+                              temp.path + "/err' >'" + temp.path + "/out'";
+        int status = system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << wide;
+        std::string err = testReadFile(temp.path + "/err");
+        EXPECT_EQ(!wide, err.find(refused) != std::string::npos) << err;
+        // The centre printed shows whether the outside model was drawn.
+        std::string out = testReadFile(temp.path + "/out");
+        EXPECT_EQ(wide, out.find("centre 2.5 2.5 0.0") == std::string::npos) << out;
     }
 }
 
