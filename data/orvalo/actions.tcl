@@ -6,13 +6,14 @@
 #   { move target dx dy dz 0 0 0 }          shift
 #   { also target }                         repeat the move before on target
 #   { noreverse target }                    the moves after it snap back to rest
-# { delay forward 0 back 0 } delays the next move, in the units of its largest amount.
+# { delay forward 0 back 0 } delays the next move, in the units of its largest amount
+# (a move without amounts, such as also, in whole runs of a move).
 # Point numbers are the marker points at the top of each model file.
 # A move sets its target's turn (or shift) rather than adding to it, so no
 # two actions turn the same piece: Lift turns the upper arm (boom and claw
 # together), Wave the claw inside it, Roll and Drive the five top groups
 # (one turns, the other shifts), Drive each wheel pair and Roll each wheel
-# in it, Survey the head and dish inside the mast.
+# in it, Survey the camera and dish and then the pieces on them.
 set actions 6
 { Drive 1 7
   { move chassis 0 40 0 0 0 0 }
@@ -32,9 +33,15 @@ set actions 6
 { Lift 3 1
   { axis arm_upper 0 0 -60 0 0 0 1 2 }
 }
-{ Survey 4 2
-  { xyz camera 0 0 120 0 0 0 }
+{ Survey 4 4
+  { delay 0 0 60 0 }
+  { xyz camera 0 0 60 0 0 0 }
+  { delay 0 0 1 0 }
   { also dish }
+  { delay 60 0 0 0 }
+  { xyz camera_head 0 0 60 0 0 0 }
+  { delay 60 0 0 0 }
+  { xyz dish_bowl 0 0 60 0 0 0 }
 }
 { Roll 5 9
   { xyz chassis 0 0 45 0 0 0 }

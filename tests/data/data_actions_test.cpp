@@ -152,11 +152,11 @@ TEST_F(DataActions, SurveyTurnsHeadAndDishAboutTheMast)
     ASSERT_NE(survey, nullptr);
     // Three quarters of its 120 degrees.
     apply(survey, 0.75f);
-    Probe lens = where("camera", {2.3f, 5.4f, 57.3f});
+    Probe lens = where("camera_head", {2.3f, 5.4f, 57.3f});
     EXPECT_NEAR(std::hypot(lens.x, lens.y), std::hypot(2.3f, 5.4f), 0.05f);
     EXPECT_NEAR(lens.z, 57.3f, 0.01f);
     EXPECT_LT(lens.x, -4.0f) << "a quarter turn about z brings the lenses to -x";
-    Probe dish = where("dish", {-8.4f, 0, 57.3f});
+    Probe dish = where("dish_bowl", {-8.4f, 0, 57.3f});
     EXPECT_NEAR(dish.x, 0.0f, 0.05f);
     EXPECT_NEAR(std::fabs(dish.y), 8.4f, 0.05f);
 }

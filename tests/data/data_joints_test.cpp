@@ -28,7 +28,7 @@ const Joint kJoints[] = {
     {"beam_rear", 1, "frame"},         {"hull", 1, "frame"},             {"hatch", 1, "hull"},
     {"dome", 1, "hull"},               {"arm_base", 1, "frame"},         {"boom", 1, "arm_base"},
     {"claw", 1, "boom"},               {"pole", 1, "hull"},              {"camera", 1, "pole"},
-    {"dish", 1, "camera"},             {"panel_left", 1, "hull"},        {"panel_right", 1, "hull"},
+    {"camera_head", 1, "camera"},      {"dish", 1, "camera"},            {"dish_bowl", 1, "camera_head"},             {"panel_left", 1, "hull"},        {"panel_right", 1, "hull"},
 };
 
 struct DataJoints : ::testing::Test {
@@ -231,7 +231,7 @@ TEST_F(DataJoints, EachActionEndsAtItsIntendedPose)
     struct Turn { int action; const char *piece; char axis; float degrees; };
     const Turn turns[] = {
         {1, "hatch", 'x', 100}, {1, "dome", 'x', 80},  {2, "arm_upper", 'x', 60}, {2, "claw", 'x', 60},
-        {3, "camera", 'z', 120}, {3, "dish", 'z', 120}, {4, "chassis", 'z', 45},  {4, "mast", 'z', 45},
+        {3, "camera_head", 'z', 120}, {3, "dish_bowl", 'z', 120}, {4, "chassis", 'z', 45},  {4, "mast", 'z', 45},
         {4, "wheel_front_right", 'x', 113}, {4, "wheel_rear_left", 'x', 113},
         {5, "claw", 'x', 60},
     };
@@ -268,7 +268,7 @@ TEST_F(DataJoints, EachActionEndsAtItsIntendedPose)
     ASSERT_TRUE(posePoint(pose.at("boom"), 3, elbow));
     EXPECT_NEAR(elbow[2], 26.5f + 12 * std::sin(60 * 3.14159265f / 180), 0.3f);
     // The lens turned with the head and then with the rover: 120 + 45 degrees to the left.
-    posePlace(pose.at("camera"), lens, p);
+    posePlace(pose.at("camera_head"), lens, p);
     float bearing = std::atan2(-p[0], p[1]) * 180 / 3.14159265f, restBearing = std::atan2(-2.3f, 5.4f) * 180 / 3.14159265f;
     EXPECT_NEAR(bearing - restBearing, 165.0f, 1.5f);
     const float origin[3] = {0, 0, 19};

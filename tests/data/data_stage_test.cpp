@@ -324,18 +324,24 @@ TEST_F(DataKit, EveryPictureAModelNamesIsInTheKitFolder)
             std::string n;
             while (words >> n) named.insert(n);
         }
+        // Cube maps name a base of six faces, which the reader does not list;
+        // they are looked for in the part's file and its pieces' files.
+        std::vector<std::string> files = {std::string(p->file) + ".mod"};
+        for (int slot = tableNextSlot(&m->children, -1); slot >= 0; slot = tableNextSlot(&m->children, slot))
+            files.push_back(std::string(((ChildLink *)tableAt(&m->children, slot, 0))->name) + ".mod");
         modelFree(m);
-        // Cube maps name a base of six faces, which the reader does not list.
-        std::ifstream in(kitDir() + "/" + p->file + ".mod");
-        std::string line;
-        while (std::getline(in, line)) {
-            std::istringstream words(line);
-            std::vector<std::string> t;
-            std::string w;
-            while (words >> w) t.push_back(w);
-            if (t.size() >= 4 && t[0] == "image" && t[3] == "cubemap")
-                for (const char *face : {"right", "left", "back", "front", "top", "bottom"})
-                    named.insert(t[2] + "_" + face + ".tga");
+        for (const std::string &file : files) {
+            std::ifstream in(kitDir() + "/" + file);
+            std::string line;
+            while (std::getline(in, line)) {
+                std::istringstream words(line);
+                std::vector<std::string> t;
+                std::string w;
+                while (words >> w) t.push_back(w);
+                if (t.size() >= 4 && t[0] == "image" && t[3] == "cubemap")
+                    for (const char *face : {"right", "left", "back", "front", "top", "bottom"})
+                        named.insert(t[2] + "_" + face + ".tga");
+            }
         }
     }
     // The hull decals, the solar cells, the deck, the dome's

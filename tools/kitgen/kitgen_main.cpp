@@ -135,6 +135,10 @@ static std::string actionsText()
 {
     int wheelTurn = (int)std::lround(DRIVE_DISTANCE / ROVER_WHEEL_RADIUS * 180.0f / 3.14159265f);
     std::string turn = std::to_string(wheelTurn), drive = kitNumber(DRIVE_DISTANCE);
+    // Survey turns in two halves one after the other, the camera and then
+    // the head and dish on it, so the turn lasts twice a move's run; on the
+    // way back the first half waits for the second.
+    std::string half = std::to_string(SURVEY_TURN / 2);
     // Turning on the spot, each wheel rolls along its arc about the middle:
     // the right ones forward, the left ones back.
     float arc = ROVER_WHEEL_TRACK * ROLL_TURN * 3.14159265f / 180.0f;
@@ -147,13 +151,14 @@ static std::string actionsText()
            "#   { move target dx dy dz 0 0 0 }          shift\n"
            "#   { also target }                         repeat the move before on target\n"
            "#   { noreverse target }                    the moves after it snap back to rest\n"
-           "# { delay forward 0 back 0 } delays the next move, in the units of its largest amount.\n"
+           "# { delay forward 0 back 0 } delays the next move, in the units of its largest amount\n"
+           "# (a move without amounts, such as also, in whole runs of a move).\n"
            "# Point numbers are the marker points at the top of each model file.\n"
            "# A move sets its target's turn (or shift) rather than adding to it, so no\n"
            "# two actions turn the same piece: Lift turns the upper arm (boom and claw\n"
            "# together), Wave the claw inside it, Roll and Drive the five top groups\n"
            "# (one turns, the other shifts), Drive each wheel pair and Roll each wheel\n"
-           "# in it, Survey the head and dish inside the mast.\n"
+           "# in it, Survey the camera and dish and then the pieces on them.\n"
            "set actions 6\n"
            "{ Drive 1 7\n"
            "  { move chassis 0 " + drive + " 0 0 0 0 }\n"
@@ -173,9 +178,15 @@ static std::string actionsText()
            "{ Lift 3 1\n"
            "  { axis arm_upper 0 0 -60 0 0 0 1 2 }\n"
            "}\n"
-           "{ Survey 4 2\n"
-           "  { xyz camera 0 0 " + std::to_string(SURVEY_TURN) + " 0 0 0 }\n"
+           "{ Survey 4 4\n"
+           "  { delay 0 0 " + half + " 0 }\n"
+           "  { xyz camera 0 0 " + half + " 0 0 0 }\n"
+           "  { delay 0 0 1 0 }\n"
            "  { also dish }\n"
+           "  { delay " + half + " 0 0 0 }\n"
+           "  { xyz camera_head 0 0 " + half + " 0 0 0 }\n"
+           "  { delay " + half + " 0 0 0 }\n"
+           "  { xyz dish_bowl 0 0 " + half + " 0 0 0 }\n"
            "}\n"
            "{ Roll 5 9\n"
            "  { xyz chassis 0 0 " + std::to_string(ROLL_TURN) + " 0 0 0 }\n"

@@ -21,6 +21,17 @@ static const Colour SILVER = {0.75f, 0.77f, 0.8f};
 static const Colour GLASS = {0.62f, 0.82f, 1.0f};
 static const Colour WHITE = {1, 1, 1};
 
+// A piece of its own inside the model, linked at the identity placement.
+static KitModel &addPiece(KitModel &m, const std::string &name)
+{
+    KitChild link;
+    link.name = name;
+    m.children.push_back(link);
+    m.pieces.emplace_back();
+    m.pieces.back().name = name;
+    return m.pieces.back();
+}
+
 // ---- [SECTION] wheels and axles ----------------------------------------------
 // The tyres touch the ground: the axle height is the wheel radius.
 const float ROVER_WHEEL_RADIUS = 11.8f;
@@ -76,8 +87,7 @@ static void buildWheels(KitModel &m, float y)
     m.markers = {centre, centre + v3(6, 0, 0)};
     const char *axle = y > 0 ? "front" : "rear";
     for (float side : {1.0f, -1.0f}) {
-        KitModel wheel;
-        wheel.name = std::string("wheel_") + axle + (side > 0 ? "_right" : "_left");
+        KitModel &wheel = addPiece(m, std::string("wheel_") + axle + (side > 0 ? "_right" : "_left"));
         buildWheel(wheel, y);
         if (side < 0)
             for (KitLayer &layer : wheel.layers)
@@ -87,10 +97,6 @@ static void buildWheels(KitModel &m, float y)
                 }
         V3 own = v3(side * WHEEL_X, y, WHEEL_Z);
         wheel.markers = {own, own + v3(6, 0, 0)};
-        KitChild link;
-        link.name = wheel.name;
-        m.children.push_back(link);
-        m.pieces.push_back(wheel);
     }
 }
 
@@ -261,29 +267,36 @@ static void buildPole(KitModel &m)
     addLine(wire, coil);
 }
 
+// The pan ring on the pole, and the head above it as a piece of its own:
+// Survey turns the camera, then the head further on it (point 1 of each is
+// where it sits).
 static void buildCamera(KitModel &m)
 {
-    // The bottom of the pan ring, on the pole's top.
     m.markers = {v3(0, 0, 53.6f)};
-    KitLayer &head = modelLayer(m, "head", LIGHT_GREY, true);
-    addPrismX(head, {{-3.2f, 54.6f}, {3.0f, 54.6f}, {3.8f, 55.4f}, {3.8f, 59.2f}, {3.0f, 60}, {-3.2f, 60}}, -5, 5,
-              true, true);
     KitLayer &pan = modelLayer(m, "pan", ORANGE, true);
     addCylinder(pan, frameAlong(v3(0, 0, 0), 'z'), 2.3f, 53.6f, 54.6f, 20);
-    KitLayer &lens = modelLayer(m, "lens", LENS, true);
+    KitModel &top = addPiece(m, "camera_head");
+    top.markers = {v3(0, 0, 54.6f)};
+    KitLayer &head = modelLayer(top, "head", LIGHT_GREY, true);
+    addPrismX(head, {{-3.2f, 54.6f}, {3.0f, 54.6f}, {3.8f, 55.4f}, {3.8f, 59.2f}, {3.0f, 60}, {-3.2f, 60}}, -5, 5,
+              true, true);
+    KitLayer &lens = modelLayer(top, "lens", LENS, true);
     for (float x : {-2.3f, 2.3f}) {
         addCylinder(lens, frameAlong(v3(x, 3.8f, 57.3f), 'y'), 1.5f, 0, 1.6f, 20);
         addCylinder(lens, frameAlong(v3(x, 3.8f, 57.3f), 'y'), 1.85f, 0, 0.5f, 20, false);
     }
-    KitLayer &visor = modelLayer(m, "visor", GRAPHITE, true);
+    KitLayer &visor = modelLayer(top, "visor", GRAPHITE, true);
     addBox(visor, v3(-4.6f, 3.6f, 59.2f), v3(4.6f, 5.8f, 59.7f));
 }
 
 static void buildDish(KitModel &m)
 {
     V3 mount = v3(-5, 0, 57.3f);
-    // The arm's end on the left face of the camera head.
+    // The arm's end on the left face of the camera head (point 1); the whole
+    // dish is a piece of its own, which Survey turns on with the head.
     m.markers = {mount};
+    KitModel &bowlPiece = addPiece(m, "dish_bowl");
+    bowlPiece.markers = {mount};
     V3 axis = unit(v3(-0.45f, 0.35f, 0.82f));
     V3 centre = mount + v3(-3.4f, 0, 0);
     Frame f = frameToward(centre, axis);
@@ -293,15 +306,15 @@ static void buildDish(KitModel &m)
         bowl.push_back({r, r * r / 16});
     }
     // Inside of the bowl (facing along the axis) carries the cube map.
-    KitLayer &face = modelLayer(m, "dishface", {0.85f, 0.87f, 0.9f}, true);
+    KitLayer &face = modelLayer(bowlPiece, "dishface", {0.85f, 0.87f, 0.9f}, true);
     addRevolve(face, f, {bowl.rbegin(), bowl.rend()}, 28);
     face.extra = {"image 1 sky cubemap 0.85"};
-    KitLayer &back = modelLayer(m, "dishback", WHITE, true);
+    KitLayer &back = modelLayer(bowlPiece, "dishback", WHITE, true);
     std::vector<RA> shell;
     for (const RA &p : bowl) shell.push_back({p.r, p.a - 0.25f});
     addRevolve(back, f, shell, 28);
     back.extra = {"image 1 dish_metal.tga smooth x z"};
-    KitLayer &feed = modelLayer(m, "feed", GRAPHITE, true);
+    KitLayer &feed = modelLayer(bowlPiece, "feed", GRAPHITE, true);
     addRod(feed, centre + axis * 0.2f, centre + axis * 4.2f, 0.3f, 8);
     addSphere(feed, centre + axis * 4.4f, 0.6f, 12, 6);
     addRod(feed, mount, centre - axis * 0.2f, 0.7f, 12);
