@@ -62,6 +62,11 @@ struct AppState {
     float offset[3];                  // present displacement from the true place
     float viewCentre[3];              // scene point at the centre of the view
     int32_t inPlace[3];               // x, y, z within tolerance
+    int32_t dragSnapped;              // an axis snapped in the present drag: motion moves
+                                      // nothing until the button is released
+    int32_t focus;                    // focus view: while placing, every model but the part
+                                      // and its cross is drawn see-through
+    Widget *focusButton;              // "focus", beside the view-state buttons while placing
     int32_t loading;                  // a group's models are loading
     int32_t width, height;            // window size in pixels
     int32_t listEndX;                 // x just right of the part list

@@ -18,23 +18,10 @@ float eventClamp(float v, float limit)
 
 static int isAxisMove(int state) { return state >= VIEW_MOVE_X && state <= VIEW_MOVE_Z; }
 
-// A drag along scene axis k: the pointer's motion along the axis as drawn.
-static void dragAlongAxis(int k, float dx, float dy)
-{
-    float m[16];
-    viewGetModelview(m);
-    // Row 0 and row 1 hold the screen-right and screen-up components of
-    // the scene axes; screen y grows downwards.
-    float a = m[k] * dx - m[4 + k] * dy;
-    float amount = a * 1.5f * viewGetZoom();
-    float d[3] = {0.0f, 0.0f, 0.0f};
-    d[k] = amount;
-    placeMovePart(gApp.placingModel, d[0], d[1], d[2]);
-}
-
 static void onDrag(const UiEvent *e, float step)
 {
-    if (e->button != 0) {
+    // After a snap the held button moves nothing until it is released.
+    if (e->button != 0 && !gApp.dragSnapped) {
         float dx = (float)(e->x - gApp.lastX), dy = (float)(e->y - gApp.lastY);
         switch (gApp.viewState) {
         case VIEW_ROTATE:
@@ -45,7 +32,9 @@ static void onDrag(const UiEvent *e, float step)
         case VIEW_ZOOM: viewZoom(dy * 0.5f); break;
         case VIEW_MOVE_X:
         case VIEW_MOVE_Y:
-        case VIEW_MOVE_Z: dragAlongAxis(gApp.viewState - VIEW_MOVE_X, dx, dy); break;
+        case VIEW_MOVE_Z:
+            placeDragAxis(gApp.viewState - VIEW_MOVE_X, gApp.lastX, gApp.lastY, e->x, e->y);
+            break;
         default: break;
         }
     }
@@ -57,6 +46,7 @@ static void onButton(const UiEvent *e)
 {
     gApp.lastX = e->x;
     gApp.lastY = e->y;
+    gApp.dragSnapped = 0;
     if (e->button == 0) {
         // A release ends a temporary state.
         if (gApp.savedViewState != 0) {
@@ -72,8 +62,9 @@ static void onButton(const UiEvent *e)
     }
 }
 
-static void onKey(int key)
+static void onKey(int key, int modifiers)
 {
+    if (placeOnKey(key, modifiers)) return;
     if (key == KEY_ESCAPE) exit(0);
     if (key == KEY_SPACE) {
         gApp.fullScreen = !gApp.fullScreen;
@@ -118,7 +109,7 @@ void appEvent(UiEvent *e)
     switch (e->type) {
     case GLUI_DRAG: onDrag(e, step); break;
     case GLUI_BUTTON: onButton(e); break;
-    case GLUI_KEY: if (e->key) onKey(e->key); break;
+    case GLUI_KEY: if (e->key) onKey(e->key, e->modifiers); break;
     case GLUI_RESHAPE: onReshape(); break;
     case GLUI_DISPLAY:
     case GLUI_IDLE: appDisplay(); break;

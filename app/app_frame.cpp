@@ -43,28 +43,47 @@ static void highlightViewState()
         gluiSetAlpha(gApp.stickyButtons[*s - VIEW_MOVE_X], APP_ALPHA_ON);
 }
 
-// The two handles of each axis not in place, centred on the projections
-// of the displaced centre minus and plus the reach.
+// The two handles of each axis not in place and not seen end-on, centred
+// on the projections of the displaced centre minus and plus the reach,
+// with their arrows along the axis as the screen shows it.
 static void placeHandles()
 {
-    for (int k = 0; k < 3; k++) {
-        if (gApp.inPlace[k]) continue;
-        for (int j = 0; j < 2; j++) {
-            gluiShowWidget(gApp.arrows[2 * k + j], 1);
-            if (gApp.viewState == VIEW_MOVE_X + k) gluiSetAlpha(gApp.arrows[2 * k + j], APP_ALPHA_ON);
-        }
-    }
-    viewApplyProjection();
+    RenderScreenAxis axes[3];
+    placeScreenAxes(axes);
     int s = appSizes().icon;
     for (int k = 0; k < 3; k++) {
+        int shown = !gApp.inPlace[k] && !placeAxisEndOn(axes, k);
         for (int j = 0; j < 2; j++) {
+            Widget *h = gApp.arrows[2 * k + j];
+            gluiShowWidget(h, shown);
+            if (shown && gApp.viewState == VIEW_MOVE_X + k) gluiSetAlpha(h, APP_ALPHA_ON);
+            gluiSetArrow(h, axes[k].direction[0], axes[k].direction[1]);
             float p[3] = {gApp.offset[0], gApp.offset[1], gApp.offset[2]};
             p[k] += j == 0 ? -gApp.handleReach : gApp.handleReach;
             float w[3];
             renderProject(p, w);
-            gluiSetPosition(gApp.arrows[2 * k + j], (int)w[0] - (s >> 1), (int)w[1] - (s >> 1), 3);
+            gluiSetPosition(h, (int)w[0] - (s >> 1), (int)w[1] - (s >> 1), 3);
         }
     }
+}
+
+// The focus switch shows while a part is under placement (not over the
+// open menu), lit while focus is on.
+static void highlightFocus()
+{
+    gluiShowWidget(gApp.focusButton, placeUnderWay() && !gApp.menuOpen);
+    gluiSetAlpha(gApp.focusButton, gApp.focus ? APP_ALPHA_ON : APP_ALPHA_OFF);
+}
+
+void frameDrawScene()
+{
+    placeApplyFocus();
+    viewApplyProjection();
+    glPushMatrix();
+    viewApplyOffset();
+    renderDrawScene(renderGet());
+    placeDrawTarget();
+    glPopMatrix();
 }
 
 void appDisplay()
@@ -76,11 +95,8 @@ void appDisplay()
     buildOpenPart(nullptr, 1);
     highlightModes();
     highlightViewState();
-    viewApplyProjection();
-    glPushMatrix();
-    viewApplyOffset();
-    renderDrawScene(renderGet());
-    glPopMatrix();
+    highlightFocus();
+    frameDrawScene();
     // The arrow handles show only around a part under placement; a part
     // whose three axes are home is fixed.
     for (Widget *w : gApp.arrows) {

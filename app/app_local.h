@@ -18,6 +18,9 @@ void eventOnViewButton(const char *name);
 // the next axis not in place (x, y, z, x, ...), or to rotate when all are;
 // any other state stays.
 int frameNextViewState(int state, const int32_t inPlace[3]);
+// The scene of one frame under the view offset, with this frame's focus,
+// then the ghost of the part under placement at its true place.
+void frameDrawScene();
 // v within -limit..limit (limit >= 0).
 float eventClamp(float v, float limit);
 
@@ -100,6 +103,45 @@ void placeFinishPart();
 float placeRandomBetween(float a, float b);
 // Moves a model by (x, y, z) from where it is; model 0 moves nothing.
 void placeTranslateModel(int model, float x, float y, float z);
+// The first view: the top-down view turned and tilted to three quarters,
+// so the kit reads as a solid and no axis is seen end-on. The rotation is
+// then kept for the whole process.
+#define APP_START_TURN 35.0f
+#define APP_START_TILT -30.0f
+
+// Share of the snap window in the handle reach; one key step is that much.
+#define PLACE_TOLERANCE 0.01f
+// An axis whose screen length per unit is under this share of the longest
+// axis's is seen end-on: its handles are hidden and drags along it do nothing.
+#define PLACE_END_ON_SHARE 0.15f
+// Difficulties up to this one show the ghost of the part at its true place.
+enum { PLACE_GHOST_DIFFICULTY = 2 };
+
+// ---- [SECTION] placement input (app_place_input.cpp) ----------------------------
+
+// The three scene axes at the part's displaced centre as the screen shows
+// them (applies the view's projection).
+void placeScreenAxes(RenderScreenAxis out[3]);
+// 1 when axis k is seen end-on among the three.
+int placeAxisEndOn(const RenderScreenAxis axes[3], int k);
+// Moves the part along axis k so that the point of the axis under the
+// pointer at (fromX, fromY) stays under it at (toX, toY); sets dragSnapped
+// when the axis snaps home.
+void placeDragAxis(int k, int fromX, int fromY, int toX, int toY);
+// 1 while a part is under placement in build mode.
+int placeUnderWay();
+// The placement keys (X, Y, Z, Tab, the arrows with or without Shift, F):
+// 1 when the key was one of them and a part is under placement.
+int placeOnKey(int key, int modifiers);
+void placeToggleFocus();
+// Callback of the focus button.
+void placeOnFocusButton(const char *name);
+// Hands the renderer this frame's focus: the part and its cross opaque.
+void placeApplyFocus();
+// The ghost of the part at its true place, see-through in the kit's
+// accent, at difficulties up to PLACE_GHOST_DIFFICULTY; after the scene.
+void placeDrawTarget();
+
 // Opens a part or group; with null, one load step.
 void buildOpenPart(KitPart *part, int reset);
 // Reloads group with the mode bar showing meanwhile; the bar (BAR_*) is built

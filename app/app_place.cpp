@@ -151,11 +151,10 @@ void placeSelectPart(KitPart *part)
 
 void placeMovePart(int model, float dx, float dy, float dz)
 {
-    // However far the pointer jumped, one event moves at most five tolerances.
-    float tol = gApp.handleReach * 0.01f;
-    float limit = tol > 0.0f ? tol * 5.0f : tol * -5.0f;
+    // The part goes as far as it is moved (a drag follows the pointer).
+    float tol = gApp.handleReach * PLACE_TOLERANCE;
+    if (tol < 0.0f) tol = -tol;
     float d[3] = {dx, dy, dz};
-    for (float &v : d) v = eventClamp(v, limit);
     // Each moved axis either lands home (within the tolerance) or moves on.
     for (int k = 0; k < 3; k++) {
         if (d[k] == 0.0f) continue;

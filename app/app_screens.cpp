@@ -124,6 +124,20 @@ static void buildTopLeft(const AppSizes &z)
                                     appUiPath("button_exit.tga"), exitProgram, APP_ALPHA_ON);
 }
 
+// The focus switch: small, centred below the view-state button anchor; the
+// frame shows it while a part is under placement.
+static void buildFocusButton(Panel *panel, const AppSizes &z, const Widget *anchor)
+{
+    int edge = z.icon;
+    Widget *w = gluiNewButton(panel, "focus", anchor->x + ((anchor->width - edge) >> 1),
+                              anchor->y + anchor->height + (int)z.gap, 0, edge, edge,
+                              appUiPath("button_focus.tga"), nullptr, placeOnFocusButton);
+    gluiSetInvisibleColor(w, 0.0f, 0.0f, 0.0f);
+    gluiSetAlpha(w, APP_ALPHA_OFF);
+    gluiShowWidget(w, 0);
+    gApp.focusButton = w;
+}
+
 // The view-state radios, right to left from the window's right edge.
 static void buildTopRight(const AppSizes &z)
 {
@@ -152,14 +166,14 @@ static void buildTopRight(const AppSizes &z)
         gluiSetInvisibleColor(w, 0.0f, 0.0f, 0.0f);
         *v.slot = w;
     }
+    buildFocusButton(panel, z, gApp.zoomButton);
 }
 
 // The six arrow handles: -x, +x, -y, +y, -z, +z; placed every frame.
 static void buildHandles(Panel *screen, const AppSizes &z)
 {
     static const char *names[3] = {"red", "green", "blue"};
-    static const char *images[3] = {"button_move_red.tga", "button_move_green.tga",
-                                    "button_move_blue.tga"};
+    static const char *images[3] = {"handle_red.tga", "handle_green.tga", "handle_blue.tga"};
     for (int i = 0; i < 6; i++) {
         Widget *w = gluiNewButton(screen, names[i / 2], 0, 0, 0, z.icon, z.icon,
                                   appUiPath(images[i / 2]), nullptr, eventOnViewButton);

@@ -9,6 +9,10 @@ struct Widget; // a toolkit widget (glui); the kit only keeps the reference
 // The kit this edition carries: its title and its data folder name.
 #define KIT_TITLE "Orvalo"
 #define KIT_FOLDER "orvalo"
+// The kit's accent colour (the orange of its joints and stripe), 0..1.
+#define KIT_ACCENT_RED 1.0f
+#define KIT_ACCENT_GREEN 0.59f
+#define KIT_ACCENT_BLUE 0.16f
 
 enum {
     KIT_NAME_MAX = 64,    // display name field (63 characters and a zero)

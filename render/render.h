@@ -193,6 +193,10 @@ void viewApplyOffset();
 void viewRotate(float turn, float tilt);
 // Replays and decays the last rotation step; once per frame.
 void viewSpin(float decay);
+// Replaces the rotation with the top-down view turned about the scene's
+// vertical axis, then tilted about the screen's horizontal one (degrees),
+// leaving no spin.
+void viewSetTurnTilt(float turn, float tilt);
 // Pan (0, 0) and zoom 1.2; rotation and limits are kept.
 void viewReset();
 void viewPan(float dx, float dy);

@@ -141,6 +141,13 @@ void viewRotateStill(float turn, float tilt)
     camera.justRotated = 0;
 }
 
+void viewSetTurnTilt(float turn, float tilt)
+{
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    viewRotateStill(turn, tilt);
+}
+
 void viewZoom(float dz)
 {
     camera.zoom = camera.zoom + 0.01f * dz;

@@ -126,7 +126,7 @@ TEST(AppBuild, ArrowCrossScaledAgainstThePart)
     }
 }
 
-TEST(AppBuild, MovePartSnapsWithinTheToleranceAndLimitsEachStep)
+TEST(AppBuild, MovePartSnapsWithinTheToleranceAndGoesAsFarAsMoved)
 {
     NEED_DISPLAY();
     TestKit kit(testFlatKit());
@@ -140,9 +140,11 @@ TEST(AppBuild, MovePartSnapsWithinTheToleranceAndLimitsEachStep)
     const Case cases[] = {
         {0.35f, -0.3f, 0.0f, 1},   // lands at 0.05, within 0.1: exactly home
         {0.4f, -0.3f, 0.1f, 0},    // exactly the tolerance is not in place
-        {3.0f, -2.0f, 2.5f, 0},    // one event moves at most five tolerances
-        {-3.0f, 9.0f, -2.5f, 0},
-        {0.3f, -0.5f, 0.0f, 1},    // a step across home lands home
+        {3.0f, -2.0f, 1.0f, 0},    // a large step goes the whole way
+        {-3.0f, -9.0f, -12.0f, 0},
+        {-3.0f, 9.0f, 0.0f, 1},    // a step across home lands home
+        {0.3f, -0.5f, 0.0f, 1},
+        {-0.1f, 0.05f, 0.0f, 1},   // within the tolerance from the other side
     };
     for (const Case &c : cases) {
         gApp.inPlace[0] = 0;
@@ -197,6 +199,11 @@ TEST(AppBuild, DragsAlongTheAxesBringThePartHomeAndSaveIt)
     for (int step = 0; step < 400 && gApp.selected == b; step++) {
         int k = gApp.viewState - VIEW_MOVE_X;
         ASSERT_TRUE(k >= 0 && k < 3) << "state " << gApp.viewState;
+        // A snap ends the drag: the next axis takes a new press.
+        if (gApp.dragSnapped) {
+            testAppEvent(GLUI_BUTTON, x, y, 0);
+            testAppEvent(GLUI_BUTTON, x, y, 1);
+        }
         // One pixel along the axis as drawn, toward home.
         float m[16];
         viewGetModelview(m);
@@ -337,7 +344,7 @@ TEST(AppBuild, AModelThatFailsToLoadIsReportedOnceAndStillPlaces)
     ASSERT_NE(in, nullptr);
     EXPECT_NEAR(in->scale[0], 0.25f * 1.25f, 1e-6f);
     for (float v : gApp.viewCentre) EXPECT_EQ(v, 0.0f);
-    // Drags of five tolerances at most: walk each axis home.
+    // Steps of one tolerance walk each axis home.
     for (int i = 0; i < 200 && gApp.selected; i++) {
         float d[3] = {0, 0, 0};
         for (int k = 0; k < 3; k++)

@@ -12,7 +12,7 @@
 namespace {
 
 // A closed box as a model: eight points, six faces of two triangles.
-std::string boxModel(const float c[3], float size, float shiftX)
+std::string boxModel(const float c[3], float size, float shiftX, const float colour[3])
 {
     std::ostringstream m;
     float h = size * 0.5f;
@@ -24,7 +24,7 @@ std::string boxModel(const float c[3], float size, float shiftX)
         float z = c[2] + ((i & 4) ? h : -h);
         m << n++ << " " << x << " " << y << " " << z << "\n";
     }
-    m << "layer body 0.8 0.5 0.2 doublesided\ntriangles\n";
+    m << "layer body " << colour[0] << " " << colour[1] << " " << colour[2] << " doublesided\ntriangles\n";
     static const int faces[6][4] = {{1, 2, 4, 3}, {5, 6, 8, 7}, {1, 2, 6, 5},
                                     {3, 4, 8, 7}, {1, 3, 7, 5}, {2, 4, 8, 6}};
     // Type 1: a four-sided polygon.
@@ -50,8 +50,8 @@ TestKit::TestKit(const std::vector<TestPart> &parts, const std::string &actions)
     std::string database = "set kit \"Test\"\n";
     for (const TestPart &p : parts) {
         database += record(p);
-        testWriteFile(kitFile(p.file + ".mod"), boxModel(p.centre, p.size, 0.0f));
-        testWriteFile(kitFile("l_" + p.file + ".mod"), boxModel(p.centre, p.size, 300.0f));
+        testWriteFile(kitFile(p.file + ".mod"), boxModel(p.centre, p.size, 0.0f, p.colour));
+        testWriteFile(kitFile("l_" + p.file + ".mod"), boxModel(p.centre, p.size, 300.0f, p.colour));
     }
     testWriteFile(kitFile("database.tcl"), database);
     if (!actions.empty()) testWriteFile(kitFile("actions.tcl"), actions);
@@ -123,8 +123,7 @@ void testAppStart(const TestKit &kit, int width, int height, int splash)
         gApp.fullScreen = 0;
         viewResetState();
         viewSetZoomLimits(0.6f, 2.0f);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        viewSetTurnTilt(0.0f, 0.0f);
         kitReadScripts(&gApp.kit, appKitPath(nullptr));
     }
     gluiRestoreWindow(width, height);

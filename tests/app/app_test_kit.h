@@ -16,6 +16,7 @@ struct TestPart {
     int members;       // 0 for a single part
     float centre[3];   // in-place box centre
     float size;        // edge of the in-place box
+    float colour[3] = {0.8f, 0.5f, 0.2f}; // of its one layer
 };
 
 // A kit folder "orvalo" under a temporary folder: database.tcl from the

@@ -106,33 +106,77 @@ bool isGreen(const uint8_t *c) { return c[1] > 110 && c[1] > c[0] + 50 && c[1] >
 bool isBlue(const uint8_t *c) { return c[2] > 150 && c[2] > c[0] + 80 && c[2] > c[1] + 40; }
 bool (*const kAxisColour[3])(const uint8_t *) = {isRed, isGreen, isBlue};
 
-// The two handles of one colour above the bar: blobs of about the handles'
-// 64-pixel size (the 128-pixel sticky buttons and the cross's arrows are larger).
+// The two handles of one colour above the bar: the handle's arrow cuts its
+// round picture into pieces, so pieces whose boxes touch and fit in one
+// handle count as one; then
+// blobs of about the handles' 64-pixel size (the 128-pixel sticky buttons and
+// the cross's arrows are larger or smaller).
 std::vector<Blob> findHandles(const Picture &p, bool (*match)(const uint8_t *))
 {
+    std::vector<Blob> pieces = e2eFindBlobs(p, match, 0, 0, 1024, 628);
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < pieces.size() && !merged; i++)
+            for (size_t j = i + 1; j < pieces.size() && !merged; j++) {
+                Blob &a = pieces[i], &b = pieces[j];
+                if (a.x0 > b.x1 + 16 || b.x0 > a.x1 + 16 || a.y0 > b.y1 + 16 || b.y0 > a.y1 + 16) continue;
+                Blob u = {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1),
+                          std::max(a.y1, b.y1), a.count + b.count};
+                if (u.x1 - u.x0 >= 72 || u.y1 - u.y0 >= 72) continue; // not one handle
+                a = u;
+                pieces.erase(pieces.begin() + (long)j);
+                merged = true;
+            }
+    }
     std::vector<Blob> handles;
-    for (const Blob &b : e2eFindBlobs(p, match, 0, 0, 1024, 628)) {
+    for (const Blob &b : pieces) {
         int w = b.x1 - b.x0 + 1, h = b.y1 - b.y0 + 1;
         if (w >= 40 && w <= 72 && h >= 40 && h <= 72 && b.count > 800) handles.push_back(b);
     }
     return handles;
 }
 
-// Drags axis k home: its sticky button makes its handles the live (opaque)
-// ones; press a handle, move along the line between the two handles in
-// small steps, one way and then the other, until the handles go (the axis
-// snapped). False when it never snapped.
+// The handles of findHandles that are live: a dimmed handle over the orange
+// ghost can still read as red, but only a live one has a white arrow.
+size_t liveHandles(const Picture &p, bool (*match)(const uint8_t *))
+{
+    size_t live = 0;
+    for (const Blob &b : findHandles(p, match)) {
+        int white = 0;
+        for (int y = b.y0; y <= b.y1; y++)
+            for (int x = b.x0; x <= b.x1; x++) {
+                const uint8_t *c = p.at(x, y);
+                white += c[0] > 235 && c[1] > 235 && c[2] > 235;
+            }
+        live += white > 50;
+    }
+    return live;
+}
+
+std::string keepPicture(const Picture &shot, const char *name)
+{
+    std::string keep = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/" + name;
+    e2eWritePng(keep, shot);
+    return keep;
+}
+
+// Drags axis k home the way a person aims: its sticky button makes its
+// handles the live (opaque) ones; the view is centred on the part's true
+// place, so home along the axis is the window's centre seen along the line
+// through the two handles. One handle is pressed and the pointer moves that
+// far along the line, in small steps: halfway (of a long way) the handle must
+// still be under the pointer, and at the end the axis snaps (its handles go). Motion beyond
+// the first axis's snap with the button still held moves nothing. False
+// with the reason.
 bool dragAxisHome(Velmora &v, int k, std::string *why)
 {
     bool (*match)(const uint8_t *) = kAxisColour[k];
-    // The axis's sticky button (it may be live already: then nothing changes).
     v.click(260 + 138 * k, 74);
     Picture shot = v.captureStable();
     std::vector<Blob> h = findHandles(shot, match);
     if (h.size() != 2) {
-        std::string keep = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/e2e-handles.png";
-        e2eWritePng(keep, shot);
-        *why = "found " + std::to_string(h.size()) + " handles of the axis; the picture is in " + keep;
+        *why = "found " + std::to_string(h.size()) + " handles of the axis; the picture is in " +
+               keepPicture(shot, "e2e-handles.png");
         return false;
     }
     double ux = h[1].cx() - h[0].cx(), uy = h[1].cy() - h[0].cy();
@@ -143,24 +187,59 @@ bool dragAxisHome(Velmora &v, int k, std::string *why)
     }
     ux /= len;
     uy /= len;
-    const int stepPx = 6;
-    int dx = (int)std::lround(ux * stepPx), dy = (int)std::lround(uy * stepPx);
-    v.press(h[0].cx(), h[0].cy());
-    // Toward the second handle first, then back past the start.
-    const int legs[2][2] = {{1, 30}, {-1, 75}};
-    for (const auto &leg : legs) {
-        for (int s = 0; s < leg[1]; s++) {
-            v.moveBy(leg[0] * dx, leg[0] * dy);
-            if (s % 3 != 2) continue;
-            if (findHandles(v.capture(), match).empty()) {
+    double midX = (h[0].cx() + h[1].cx()) / 2.0, midY = (h[0].cy() + h[1].cy()) / 2.0;
+    double toHome = (512.0 - midX) * ux + (384.0 - midY) * uy;
+    double sign = toHome < 0 ? -1.0 : 1.0;
+    const int stepPx = 4;
+    int steps = (int)(std::fabs(toHome) / stepPx) + 4;
+    int x = h[0].cx(), y = h[0].cy();
+    double fx = x, fy = y;
+    v.press(x, y);
+    bool checkedHalfway = false, snapped = false;
+    for (int s = 1; s <= steps && !snapped; s++) {
+        fx += sign * ux * stepPx;
+        fy += sign * uy * stepPx;
+        int nx = (int)std::lround(fx), ny = (int)std::lround(fy);
+        v.moveBy(nx - x, ny - y);
+        x = nx;
+        y = ny;
+        if (!checkedHalfway && s >= steps / 2 && std::fabs(toHome) > 24.0) {
+            checkedHalfway = true;
+            Picture mid = v.captureStable(3000, false);
+            double best = 1e9;
+            for (const Blob &b : findHandles(mid, match))
+                best = std::min(best, std::fabs((b.cx() - x) * ux + (b.cy() - y) * uy));
+            if (best > 10.0) { // the pointer still on the handle (its blob's box is a rough centre)
                 v.release();
-                return true;
+                *why = "halfway the handle is " + std::to_string(best) + " px from the pointer along the axis; "
+                       "the picture is in " + keepPicture(mid, "e2e-halfway.png");
+                return false;
             }
         }
+        if (s % 2 == 0 || s == steps) snapped = findHandles(v.capture(), match).empty();
     }
+    if (!snapped) snapped = findHandles(v.captureStable(3000, false), match).empty();
+    if (!snapped) {
+        v.release();
+        *why = "the axis did not snap where the pointer brought it home";
+        return false;
+    }
+    // The next axis's handles are live now; held motion must leave them be.
+    // (After the last axis the placement ends and the scene changes anyway.)
+    if (k != 0) {
+        v.release();
+        return true;
+    }
+    Picture before = v.captureStable(3000, false);
+    for (int s = 0; s < 6; s++) v.moveBy((int)std::lround(sign * ux * 8), (int)std::lround(sign * uy * 8 + 4));
+    Picture after = v.captureStable(3000, false);
     v.release();
-    *why = "the axis never snapped";
-    return false;
+    if (e2eChangedShare(before, after, 0, 140, 1024, 625) > 0.001) {
+        *why = "motion after the snap moved something; the pictures are in " + keepPicture(before, "e2e-before.png") +
+               " and " + keepPicture(after, "e2e-after.png");
+        return false;
+    }
+    return true;
 }
 
 // ---- the fixture's steps --------------------------------------------------------------------
@@ -348,7 +427,7 @@ TEST_F(E2eBuild, PlacementWithItsHandlesMatchesItsGolden)
     v.captureStable(8000, true);
     ASSERT_TRUE(v.clickChanges(e2eSlotX(2), e2eBarY())); // the left panel, pushed off on x and y
     Picture p = v.captureStable(8000, true);
-    EXPECT_EQ(findHandles(p, isRed).size() + findHandles(p, isGreen).size(), 0u)
+    EXPECT_EQ(liveHandles(p, isRed) + liveHandles(p, isGreen), 0u)
         << "before a sticky button no handle is live";
     EXPECT_TRUE(e2eMatchesGolden(p, "placement_handles"));
 }
