@@ -41,6 +41,7 @@ void appStart(int argc, char **argv)
     // to show: the toolkit has said why.
     if (!gluiInit(APP_PRODUCT, gApp.width, gApp.height, gApp.fullScreen, appEvent)) exit(1);
     viewSetZoomLimits(0.6f, 2.0f);
+    viewSetTurnTilt(APP_START_TURN, APP_START_TILT);
     // The window manager may have given another size than asked for.
     gluiGetWindowSize(&gApp.width, &gApp.height);
     printAbsoluteFolder("App folder", gApp.appFolder);

@@ -314,8 +314,9 @@ TEST_F(PlayRun, EachActionMovesItsPiecesAndComesBack)
     ASSERT_GT(H, 150) << text(rover);
     EXPECT_LT(abs((rover.left + rover.right) / 2 - rest.width / 2), 60) << "not centred: " << text(rover);
     EXPECT_GT(rover.top, 140) << "cut at the top: " << text(rover);
-    EXPECT_LT(rover.bottom, kBarTop - 20) << "under the bar: " << text(rover);
-    // The pieces' own places in the first view (from above, the front up),
+    EXPECT_LT(rover.bottom, kBarTop) << "under the bar: " << text(rover);
+    // The pieces' own places in the first view (three quarters from above,
+    // the front toward the top left, the arm at the top),
     // in shares of the rover's box: a box the change must stay within or
     // span, and the changed share of the rover's box that is plainly visible
     // for the size of the pieces. A "noreverse" action comes back to rest
@@ -329,22 +330,25 @@ TEST_F(PlayRun, EachActionMovesItsPiecesAndComesBack)
         // The whole rover, wheels turning, driving forward; it stays there.
         {"drive", false, 0.2, [](Box c, Box r, int w, int) {
              return c.left < r.left + w * 15 / 100 && c.right > r.right - w * 15 / 100; }},
-        // The hatch at the back half of the body (the dome follows later).
+        // The hatch at the back half of the body, right of the middle and
+        // below the mast (the dome follows later).
         {"open", false, 0.02, [](Box c, Box r, int w, int h) {
-             return c.left > r.left + w / 5 && c.right < r.right - w / 5 && c.top > r.top + h * 2 / 5; }},
-        // Boom and claw, front right.
+             return c.left > r.left + w * 2 / 5 && c.right < r.right - w / 10 && c.top > r.top + h / 4 &&
+                    c.bottom < r.bottom - h / 5; }},
+        // Boom and claw, front right: at the top, left of the middle.
         {"lift", false, 0.0032, [](Box c, Box r, int w, int h) {
-             return c.left > r.left + w / 2 && c.bottom < r.top + h * 3 / 10; }},
-        // Camera head and dish about the mast in the middle, looking aside.
+             return c.right < r.left + w / 2 && c.bottom < r.top + h / 5; }},
+        // Camera head and dish about the mast in the middle of the upper
+        // half, looking aside.
         {"survey", false, 0.012, [](Box c, Box r, int w, int h) {
-             return c.left > r.left + w * 15 / 100 && c.right < r.right - w * 15 / 100 &&
-                    c.top > r.top + h * 3 / 10 && c.bottom < r.top + h * 3 / 4; }},
+             return c.left > r.left + w / 4 && c.right < r.right - w / 4 && c.top > r.top + h / 10 &&
+                    c.bottom < r.top + h / 2; }},
         // The whole rover, turning on the spot.
         {"roll", false, 0.2, [](Box c, Box, int w, int h) {
              return c.right - c.left > w * 3 / 4 && c.bottom - c.top > h * 3 / 4; }},
-        // The claw alone, at the front right.
+        // The claw alone, at the front right: at the top, left of the middle.
         {"wave", true, 0.0008, [](Box c, Box r, int w, int h) {
-             return c.left > r.left + w / 2 && c.bottom < r.top + h * 3 / 10 && c.right - c.left < w / 5; }},
+             return c.right < r.left + w / 2 && c.bottom < r.top + h / 5 && c.right - c.left < w / 5; }},
     };
     for (int i = 0; i < 6; i++) {
         const Case &c = cases[i];

@@ -66,10 +66,38 @@ TestRgb sceneAt(const float p[3])
 void startPlacing(const TestKit &kit, int difficulty, const char *part)
 {
     testAppStart(kit);
-    viewSetTurnTilt(APP_START_TURN, APP_START_TILT);
     gApp.difficulty = difficulty;
     buildOnPartIcon(part);
     testAppFrames(1);
+}
+
+TEST(AppPlace, TheFirstViewIsAThreeQuarterViewWithNoAxisEndOn)
+{
+    NEED_DISPLAY();
+    TestKit kit(testFlatKit());
+    testAppStart(kit);
+    float m[16];
+    viewGetModelview(m); // row-major: rows are the screen's right, up and out
+    // Scene z (up) tilted 30 degrees toward the viewer from straight down
+    // the view; scene x turned 35 degrees about z.
+    EXPECT_NEAR(std::acos(m[10]) * 180.0 / M_PI, 30.0, 0.01);
+    EXPECT_NEAR(std::atan2(-m[1], m[0]) * 180.0 / M_PI, 35.0, 0.01);
+    EXPECT_GT(m[6], 0.0f) << "scene up shows upward on the screen";
+    // No spin left over: the view stays.
+    testAppFrames(3);
+    float again[16];
+    viewGetModelview(again);
+    for (int i = 0; i < 16; i++) EXPECT_FLOAT_EQ(again[i], m[i]);
+    // A part picked in it has every axis on the screen.
+    gApp.difficulty = 3;
+    buildOnPartIcon("c");
+    testAppFrames(1);
+    RenderScreenAxis axes[3];
+    placeScreenAxes(axes);
+    for (int k = 0; k < 3; k++) {
+        EXPECT_FALSE(placeAxisEndOn(axes, k)) << "axis " << k;
+        EXPECT_EQ(gApp.arrows[2 * k]->visible, 1) << "axis " << k;
+    }
 }
 
 TEST(AppPlace, AHeldHandleStaysUnderThePointerAlongItsAxis)

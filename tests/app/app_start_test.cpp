@@ -1,9 +1,12 @@
 // Start values of the application state, the command line, the path
 // composers with their alternating buffers, and the progress file.
 #include "app/app_local.h"
+#include "app/app_keys.h"
 #include "script/script.h"
 #include "tests/support/temp_dir.h"
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -181,3 +184,36 @@ TEST(AppProgress, SavedStateFileInTheKitFolder)
 }
 
 } // namespace
+
+TEST(AppKeys, OneTablePrintedInTwoColumns)
+{
+    char *text = nullptr;
+    size_t size = 0;
+    FILE *out = open_memstream(&text, &size);
+    ASSERT_NE(out, nullptr);
+    appKeysPrint(out);
+    fclose(out);
+    std::string printed(text, size);
+    free(text);
+    // One line per row; every description starts in the same column.
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = printed.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(printed.substr(at, end - at));
+    ASSERT_EQ((int)lines.size(), appKeyRowCount);
+    size_t column = std::string::npos;
+    for (int i = 0; i < appKeyRowCount; i++) {
+        const std::string &line = lines[(size_t)i];
+        EXPECT_EQ(line.find(std::string("  ") + appKeyRows[i].keys), 0u) << line;
+        size_t does = line.rfind(appKeyRows[i].does);
+        ASSERT_NE(does, std::string::npos) << line;
+        if (column == std::string::npos) column = does;
+        EXPECT_EQ(does, column) << line;
+    }
+    // The placement keys are listed.
+    for (const char *keys : {"X, Y, Z", "Tab", "Shift + arrow", "F"}) {
+        bool found = false;
+        for (int i = 0; i < appKeyRowCount; i++) found = found || !strcmp(appKeyRows[i].keys, keys);
+        EXPECT_TRUE(found) << keys;
+    }
+    appKeysPrint(nullptr); // nothing to print to: nothing happens
+}

@@ -25,8 +25,9 @@ std::string boxModel(const float c[3], float size, float shiftX, const float col
         m << n++ << " " << x << " " << y << " " << z << "\n";
     }
     m << "layer body " << colour[0] << " " << colour[1] << " " << colour[2] << " doublesided\ntriangles\n";
-    static const int faces[6][4] = {{1, 2, 4, 3}, {5, 6, 8, 7}, {1, 2, 6, 5},
-                                    {3, 4, 8, 7}, {1, 3, 7, 5}, {2, 4, 8, 6}};
+    // Corners in strip order (a four-sided polygon is drawn as a strip).
+    static const int faces[6][4] = {{1, 2, 3, 4}, {5, 6, 7, 8}, {1, 2, 5, 6},
+                                    {3, 4, 7, 8}, {1, 3, 5, 7}, {2, 4, 6, 8}};
     // Type 1: a four-sided polygon.
     for (const auto &f : faces) m << "1 " << f[0] << " " << f[1] << " " << f[2] << " " << f[3] << "\n";
     return m.str();
@@ -123,7 +124,7 @@ void testAppStart(const TestKit &kit, int width, int height, int splash)
         gApp.fullScreen = 0;
         viewResetState();
         viewSetZoomLimits(0.6f, 2.0f);
-        viewSetTurnTilt(0.0f, 0.0f);
+        viewSetTurnTilt(APP_START_TURN, APP_START_TILT);
         kitReadScripts(&gApp.kit, appKitPath(nullptr));
     }
     gluiRestoreWindow(width, height);

@@ -1,8 +1,10 @@
 // Build mode in the real program: a whole sub-assembly at difficulty 2 by
-// dragging each arrow handle home, a restart at difficulty 0 from the menu
-// and the whole rover by clicks alone, progress kept over a restart, the
-// render menu's toggles, and the golden pictures of a placement, the
-// finished rover with the render menu and the rover in wireframe.
+// dragging each arrow handle home (the handle stays under the pointer and
+// a snap ends the drag), the same sub-assembly at difficulty 3 by keys
+// alone, a restart at difficulty 0 from the menu and the whole rover by
+// clicks alone, progress kept over a restart, the render menu's toggles,
+// and the golden pictures of a placement, the finished rover with the
+// render menu and the rover in wireframe.
 #include "tests/e2e/e2e_common.h"
 #include "tests/support/temp_dir.h"
 #include <cmath>
@@ -369,6 +371,91 @@ TEST_F(E2eBuild, SubAssemblyByDragsThenTheRoverByClicksAndProgressKept)
     Picture p;
     ASSERT_TRUE(e2eReadPng(shot, &p));
     EXPECT_TRUE(e2eMatchesGolden(p, "finished_render_menu"));
+}
+
+// ---- placement by keys ------------------------------------------------------------------
+
+// The sticky button of axis k is gone (its axis is home): the left part of
+// its disc shows the screen's background, the colour at a free spot.
+bool stickyGone(const Picture &p, int k)
+{
+    if (p.rgb.empty()) return false;
+    const uint8_t *bg = p.at(1010, 250);
+    int near = 0, all = 0;
+    for (int y = 50; y < 100; y += 2)
+        for (int x = 260 + 138 * k - 48; x < 260 + 138 * k - 30; x += 2) {
+            const uint8_t *c = p.at(x, y);
+            near += std::abs(c[0] - bg[0]) < 10 && std::abs(c[1] - bg[1]) < 10 && std::abs(c[2] - bg[2]) < 10;
+            all++;
+        }
+    return near * 10 > all * 9;
+}
+
+// Brings axis k home with the arrow keys: ten steps at a time one way, and
+// when that does not reach home the other way, until its sticky button
+// goes. A step that carries the part across home lands it there, so the
+// way back always ends home.
+bool keyAxisHome(Velmora &v, int k, std::string *why)
+{
+    // A part is pushed off by at most 70 steps: eight tens one way pass home
+    // or lead away from it, and then eighteen the other way pass it.
+    const struct { const char *key; int presses; } ways[2] = {{"shift+Right", 8}, {"shift+Left", 18}};
+    for (const auto &way : ways) {
+        for (int i = 0; i < way.presses; i++) {
+            // Each step moves the part: wait for the picture to show it.
+            Picture before = v.capture(), shot;
+            v.key(way.key);
+            e2eWaitFor([&] {
+                shot = v.capture();
+                return !shot.rgb.empty() && e2eDifferingPixels(before, shot, 3) > 0;
+            }, 1000, 20);
+            if (stickyGone(shot, k)) return true;
+        }
+    }
+    *why = "the axis never went home; the picture is in " + keepPicture(v.capture(), "e2e-keys.png");
+    return false;
+}
+
+TEST_F(E2eBuild, SubAssemblyAtDifficultyThreeByKeysAlone)
+{
+    Velmora v;
+    launch(v);
+    ASSERT_TRUE(passSplash(v));
+    v.captureStable(8000, true);
+    // The menu's fourth restart: difficulty 3.
+    ASSERT_TRUE(v.clickChanges(74, 74)) << "the menu did not open";
+    v.captureStable(3000);
+    ASSERT_TRUE(v.clickChanges(212 + 3 * 138, 74)) << "no restart";
+    v.captureStable(8000, true);
+    ASSERT_TRUE(v.clickChanges(e2eSlotX(5), e2eBarY())) << "the panels did not open";
+    v.captureStable(8000, true);
+    // Each part: pick it, choose each axis by key (letters, Tab) and step home.
+    struct Placement {
+        int slot;
+        const char *file, *choose[3];
+    };
+    const Placement placements[] = {{2, "panel_left", {"x", "y", "z"}},
+                                    {2, "panel_right", {"Tab", "Tab", "Tab"}},
+                                    {5, "panels", {"Z", "X", "Tab"}}};
+    // Tab takes the next axis not in place after the present one, and a
+    // frame moves the present one on once it is home.
+    const int order[3][3] = {{0, 1, 2}, {0, 2, 1}, {2, 0, 1}};
+    int placed = 0;
+    for (int p = 0; p < 3; p++) {
+        const Placement &pl = placements[p];
+        ASSERT_TRUE(v.clickChanges(e2eSlotX(pl.slot), e2eBarY())) << pl.file << " did not come under placement";
+        Picture start = v.captureStable();
+        for (int k = 0; k < 3; k++) EXPECT_FALSE(stickyGone(start, k)) << pl.file << " axis " << k << " not displaced";
+        for (int i = 0; i < 3; i++) {
+            int k = order[p][i];
+            v.key(pl.choose[i]);
+            std::string why;
+            ASSERT_TRUE(keyAxisHome(v, k, &why)) << pl.file << " axis " << k << ": " << why;
+        }
+        ASSERT_TRUE(progressIs(++placed, 3)) << pl.file;
+        EXPECT_TRUE(flagSet(pl.file));
+        v.captureStable(8000, true);
+    }
 }
 
 // A finished kit at difficulty 2: every flag set, the checksum right.

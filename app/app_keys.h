@@ -1,0 +1,16 @@
+// The one table of keys and mouse bindings: the help overlay and --help
+// both print it, so what they say cannot disagree. The bindings themselves
+// are dispatched in the one event handler (app_event.cpp).
+#pragma once
+#include <cstdio>
+
+struct AppKeyRow {
+    const char *keys;   // the key or gesture, as a user names it
+    const char *does;   // what it does, one short line
+};
+
+extern const AppKeyRow appKeyRows[];
+extern const int appKeyRowCount;
+
+// Prints the table in two columns, the keys padded to the widest.
+void appKeysPrint(FILE *out);
