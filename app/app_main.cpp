@@ -2,6 +2,7 @@
 // installed copy, then the application.
 #include "app/app.h"
 #include "app/app_program.h"
+#include "app/app_keys.h"
 #include "script/script.h"
 #include <climits>
 #include <cstdio>
@@ -31,9 +32,9 @@ static void printHelp()
            "  --version          show the version and exit\n"
            "Each option may also be written with two dashes (--window, --screenshot FILE).\n"
            "\n"
-           "Left mouse turns, middle mouse pans, right mouse zooms; Space toggles full screen,\n"
-           "Escape ends the program.\n",
+           "Mouse and keys:\n",
            APP_PRODUCT, KIT_TITLE, KIT_FOLDER);
+    appKeysPrint(stdout);
 }
 
 // Unknown options are told and ignored; --help and --version end the

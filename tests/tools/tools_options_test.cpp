@@ -2,8 +2,10 @@
 // type them: every option's spellings, help and version without a display,
 // unknown options and missing values with their one line; and the manual
 // pages rendered without a single warning.
+#include "app/app_keys.h"
 #include "tests/support/temp_dir.h"
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <sys/wait.h>
@@ -121,6 +123,21 @@ TEST(ToolsOptions, HelpNamesEveryOption)
         std::string out = runWithoutDisplay(c.command).out;
         for (const std::string &name : c.names) EXPECT_NE(out.find(name), std::string::npos) << c.command << ": " << name;
     }
+}
+
+TEST(ToolsOptions, VelmoraHelpPrintsTheOneKeyTable)
+{
+    std::string out = runWithoutDisplay(kVelmora + " --help").out;
+    char *table = nullptr;
+    size_t size = 0;
+    FILE *f = open_memstream(&table, &size);
+    ASSERT_NE(f, nullptr);
+    appKeysPrint(f);
+    fclose(f);
+    std::string expected(table, size);
+    free(table);
+    ASSERT_GT(appKeyRowCount, 0);
+    EXPECT_NE(out.find("Mouse and keys:\n" + expected), std::string::npos) << out;
 }
 
 TEST(ToolsOptions, ManualPagesRenderWithoutWarnings)
