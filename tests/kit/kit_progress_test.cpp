@@ -196,7 +196,9 @@ TEST_F(KitProgress, SavedFileNeverTakesSetuidOrWorldWritableBits)
             std::string file = c.link ? outside : path;
             ASSERT_TRUE(testWriteFile(file, "old"));
             ASSERT_EQ(0, chmod(file.c_str(), (mode_t)c.oldMode));
-            if (c.link) ASSERT_EQ(0, symlink(outside.c_str(), path.c_str()));
+            if (c.link) {
+                ASSERT_EQ(0, symlink(outside.c_str(), path.c_str()));
+            }
         }
         ASSERT_EQ(1, kitSaveProgress(&kit, 1, path.c_str())) << c.what;
         EXPECT_EQ(c.expected, modeOf(path)) << c.what;
@@ -270,8 +272,8 @@ TEST_F(KitProgress, FileSizeLimitFailsTheSaveWithAMessage)
     EXPECT_EQ("old", testReadFile(path));
     char **names = fileListDir(dir.c_str());
     int entries = 0;
-    for (char **n = names; n && *n; n++)
-        if (std::string(*n) != "." && std::string(*n) != "..") entries++;
+    for (char **name = names; name && *name; name++)
+        if (std::string(*name) != "." && std::string(*name) != "..") entries++;
     fileFreeList(names);
     EXPECT_EQ(1, entries) << "a temporary was left";
 }
