@@ -112,6 +112,8 @@ enum { KEY_ESCAPE = 27, KEY_SPACE = 32 };
 // Alphas of inactive and active buttons.
 #define APP_ALPHA_OFF 0.45f
 #define APP_ALPHA_ON 1.0f
+// Wall milliseconds of a frame the group load step may fill with model loads.
+#define APP_LOAD_BUDGET_MS 12.0
 
 // ---- [SECTION] state, command line, paths, progress (velmora_app_base) --------
 

@@ -1,4 +1,4 @@
-// The build sequence: opening a group loads its members one model per
+// The build sequence: opening a group loads its members a few models per
 // frame, then builds the bar that was asked for; opening a single part (or
 // a finished sub-assembly) starts its placement; the part icons' clicks.
 #include "app/app_local.h"
@@ -24,12 +24,25 @@ static void resetScene(int resetView)
     gApp.placingModel = 0;
 }
 
-// Load step: one queued model, or the pending bar once the queue is empty.
+static double loadBudgetMs = APP_LOAD_BUDGET_MS;
+
+double buildSetLoadBudgetMs(double ms)
+{
+    double before = loadBudgetMs;
+    loadBudgetMs = ms;
+    return before;
+}
+
+// Load step: queued models until the frame's work has taken the budget (at
+// least one, so the members still appear a few at a time and the screen
+// stays live), or the pending bar once the queue is empty.
 static void loadStep()
 {
     if (gApp.loadQueue) {
-        placeLoadPartModel(gApp.loadQueue);
-        gApp.loadQueue = gApp.loadQueue->next;
+        do {
+            placeLoadPartModel(gApp.loadQueue);
+            gApp.loadQueue = gApp.loadQueue->next;
+        } while (gApp.loadQueue && redrawFrameWorkMs() < loadBudgetMs);
         return;
     }
     if (gApp.pendingBar == BAR_NONE) return;

@@ -1,6 +1,7 @@
 // One frame of the program: spin, actions, the load step, the buttons'
 // highlights, the scene, the arrow handles around the part under
-// placement, and the frame end with the widget overlay and the pause.
+// placement, and the frame end with the widget overlay, the pacing to the
+// frame's deadline and the ask for the next frame while anything moves.
 #include "app/app_local.h"
 #include "glui/glui_widget.h"
 #include "platform/platform_util.h"
@@ -88,9 +89,10 @@ void frameDrawScene()
 
 void appDisplay()
 {
-    viewSpin(0.9f);
+    // The spin decays by 0.9 per 30 ms of program time, whatever the frame rate.
+    viewSpinFor(0.9f, redrawFrameBegin());
     actionAnimate();
-    // A group being opened loads one model per frame.
+    // A group being opened loads models until the frame's budget is spent.
     renderBeginFrame();
     buildOpenPart(nullptr, 1);
     highlightModes();
@@ -110,4 +112,5 @@ void appDisplay()
     // A screenshot run ends the frame itself.
     if (!appScreenshotFrame() && !appInstructionsFrame()) renderEndFrame();
     platformFrameDone();
+    redrawFrameEnd();
 }

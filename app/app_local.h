@@ -24,6 +24,31 @@ void frameDrawScene();
 // v within -limit..limit (limit >= 0).
 float eventClamp(float v, float limit);
 
+// ---- [SECTION] redraws (app_redraw.cpp) ------------------------------------------
+// The program draws only while something changes. Anything that changes the
+// picture without an input event (a caption that times out, a ghost that
+// moves, a hover label after its delay) asks for frames with one of these;
+// input events, exposes and resizes ask by themselves.
+
+// One more frame, soon.
+void appRequestRedraw();
+// Frames until platformTime() reaches untilMs (later asks extend it).
+void appRequestRedrawUntil(float untilMs);
+// 1 while another frame is needed: a spin, a fly-in, a running action, a
+// group loading, a screenshot or instructions run, a request above, or the
+// test clock.
+int appAnimating();
+// The same without the test clock: what the picture still waits for.
+int redrawSomethingMoves();
+// The frame's bookkeeping: its start answers the program time elapsed since
+// the previous frame in ms (0 for the first); the work time is wall ms since
+// that start; the end asks for the next frame while appAnimating.
+float redrawFrameBegin();
+double redrawFrameWorkMs();
+void redrawFrameEnd();
+// Switches idle drawing off (unless under the test clock) and asks for the first frame.
+void redrawStart();
+
 // ---- [SECTION] screens (app_screens.cpp, app_buttons.cpp) ------------------------
 
 // The size rule of buttons and icons: trunc(x) within 64..128.
@@ -90,6 +115,10 @@ void choiceApplyDefaults();
 void choiceApplyAll();
 
 // ---- [SECTION] placement and build sequence (app_place.cpp, app_build.cpp) ------
+// Wall milliseconds of a frame that the group load step fills with model
+// loads (APP_LOAD_BUDGET_MS; at least one model loads per frame, so 0
+// loads one per frame). Answers the previous budget.
+double buildSetLoadBudgetMs(double ms);
 
 // Loads the part's loose or in-place model and refits the view.
 void placeLoadPartModel(KitPart *part);

@@ -40,6 +40,8 @@ void appStart(int argc, char **argv)
     // The window exists from here on. Without a display there is nothing
     // to show: the toolkit has said why.
     if (!gluiInit(APP_PRODUCT, gApp.width, gApp.height, gApp.fullScreen, appEvent)) exit(1);
+    // Frames from here on only while something changes.
+    redrawStart();
     viewSetZoomLimits(0.6f, 2.0f);
     viewSetTurnTilt(APP_START_TURN, APP_START_TILT);
     // The window manager may have given another size than asked for.

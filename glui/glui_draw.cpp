@@ -5,6 +5,7 @@
 #include "glui/glui_text.h"
 #include "platform/platform_util.h"
 #include <GL/gl.h>
+#include <cmath>
 
 // ---- fly-in steps ---------------------------------------------------------------
 
@@ -21,14 +22,19 @@ float gluiElapsed(Widget *widget)
     return gluiElapsedAt(widget, platformTime());
 }
 
-// One decay step of a displacement by the fraction damping x elapsed / 100.
-// A long frame would make the fraction exceed 1 and throw the widget past
-// its place (and further out each frame); it then lands in place instead.
-static float flyStep(float offset, float fraction)
+// Share of a displacement that a 30 ms step takes off: damping x 30 / 100.
+static const float FLY_STEP_MS = 30.0f;
+
+// The displacement left after elapsedMs: each 30 ms step takes off the
+// share damping x 0.3, as a continuous decay, so frames of any length see
+// the widget at the same place. A share of 1 or more lands it at once;
+// the last 3 pixels land too.
+static float flyStep(float offset, float damping, float elapsedMs)
 {
     if (offset == 0.0f) return 0.0f;
-    if (fraction > 1.0f) fraction = 1.0f;
-    offset = offset - offset * fraction;
+    float share = damping * FLY_STEP_MS * 0.01f;
+    if (share >= 1.0f) return 0.0f;
+    if (elapsedMs > 0.0f) offset *= powf(1.0f - share, elapsedMs / FLY_STEP_MS);
     if (offset > -3.0f && offset < 3.0f) offset = 0.0f;
     return offset;
 }
@@ -36,11 +42,20 @@ static float flyStep(float offset, float fraction)
 void gluiAnimateWidgetsAt(Widget *first, float now)
 {
     for (Widget *w = first; w; w = w->next) {
-        float a = gluiElapsedAt(w, now) * 0.01f;
-        float fraction = w->damping * a;
-        w->offsetX = flyStep(w->offsetX, fraction);
-        w->offsetY = flyStep(w->offsetY, fraction);
+        float elapsed = gluiElapsedAt(w, now);
+        w->offsetX = flyStep(w->offsetX, w->damping, elapsed);
+        w->offsetY = flyStep(w->offsetY, w->damping, elapsed);
     }
+}
+
+int gluiWidgetsMoving()
+{
+    for (Panel *p = gluiPanelList(); p; p = p->next) {
+        if (!p->visible) continue;
+        for (Widget *w = p->widgets; w; w = w->next)
+            if (w->offsetX != 0.0f || w->offsetY != 0.0f) return 1;
+    }
+    return 0;
 }
 
 void gluiAnimateWidgets(Widget *first)

@@ -189,10 +189,14 @@ void gluiDrawWidget(Widget *widget);
 float gluiElapsed(Widget *widget);
 // The same at an explicit time now.
 float gluiElapsedAt(Widget *widget, float now);
-// One fly-in step for every widget of the list, visible or not, at platformTime().
+// One fly-in step for every widget of the list, visible or not, at
+// platformTime(): the displacement shrinks by damping x 0.3 per 30 ms of
+// elapsed time, continuously, so it is the same at any frame rate.
 void gluiAnimateWidgets(Widget *first);
 // The same at an explicit time now (tests drive the clock this way).
 void gluiAnimateWidgetsAt(Widget *first, float now);
+// 1 while a widget of a visible panel is still displaced (flying in).
+int gluiWidgetsMoving();
 
 // ---- hover (glui_hover.cpp, no GL) ------------------------------------------------
 

@@ -21,6 +21,7 @@ struct WindowState {
     int restorePending;      // loop passes left that repeat the restore
     int restoreWidth, restoreHeight;
     int processEnding;       // 1 from the start of the process's exit handlers
+    int idleOff;             // 1: no idle drawing; input and exposes ask for frames (gluiSetIdle)
 };
 
 static WindowState window;
@@ -37,10 +38,12 @@ static int heldModifiers()
     return held;
 }
 
+// Without idle drawing every input event asks for a frame after it.
 static void sendEvent(int key, int button, int state, int x, int y, int modifiers = 0)
 {
     WindowEvent event = {key, button, state, x, y, modifiers};
     if (window.event) window.event(&event);
+    if (window.idleOff && window.windowId) glutPostRedisplay();
 }
 
 // freeglut may apply a full-screen leave after a size asked for in the same
@@ -73,6 +76,7 @@ static void onReshape(int width, int height)
         window.windowedHeight = height;
     }
     if (window.reshape) window.reshape(0);
+    if (window.idleOff) glutPostRedisplay();
 }
 
 static void onKeyboard(unsigned char key, int x, int y)
@@ -181,7 +185,7 @@ int gluiCreateWindow(const char *title, GluiWindowCallback start, GluiWindowCall
         glutMotionFunc(onMotion);
         glutPassiveMotionFunc(onMotion);
         glutEntryFunc(onEntry);
-        glutIdleFunc(onIdle);
+        glutIdleFunc(window.idleOff ? nullptr : onIdle);
     } else {
         // A second creation in one process reuses the window at the new size.
         glutSetWindow(window.windowId);
@@ -247,6 +251,17 @@ void gluiGetWindowSize(int *width, int *height)
     }
     if (width) *width = w;
     if (height) *height = h;
+}
+
+void gluiSetIdle(int on)
+{
+    window.idleOff = on ? 0 : 1;
+    if (window.windowId) glutIdleFunc(on ? onIdle : nullptr);
+}
+
+void gluiPostRedisplay()
+{
+    if (window.windowId) glutPostRedisplay();
 }
 
 void gluiSwapBuffers()

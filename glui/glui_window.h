@@ -105,5 +105,13 @@ void gluiRestoreWindow(int width, int height);
 // The window's current size as GLUT reports it.
 void gluiGetWindowSize(int *width, int *height);
 void gluiSwapBuffers();
+// Idle drawing on (the default): GLUT calls the idle callback whenever it
+// has nothing else to do. Off: the loop sleeps until something happens, and
+// a frame is drawn only when asked for (gluiPostRedisplay), after every
+// input event, and when the window is exposed or resized.
+void gluiSetIdle(int on);
+// Asks for one display callback on a coming loop pass (asks before it is
+// drawn make one frame).
+void gluiPostRedisplay();
 // Runs pending GLUT events once without entering the loop (tests, tools).
 void gluiPollEvents();

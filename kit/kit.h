@@ -207,3 +207,6 @@ int kitRunAction(KitState *kit, int index, float now);
 // whose target is not loaded keeps its phase. An "also" repeats the move
 // applied before it in the same walk; first in a walk it does nothing.
 void kitAnimateActions(KitState *kit, Renderer *r, float now);
+// 1 while a move runs (forward or back, its delay included) whose target is
+// loaded: the next kitAnimateActions will move something.
+int kitActionsMoving(const KitState *kit, Renderer *r);

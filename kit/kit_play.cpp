@@ -159,3 +159,15 @@ void kitAnimateActions(KitState *kit, Renderer *r, float now)
         }
     }
 }
+
+int kitActionsMoving(const KitState *kit, Renderer *r)
+{
+    if (!kit || !r) return 0;
+    int count = playActionLimit(kit);
+    for (int i = 0; i < count; i++)
+        for (KitMove *m = kit->actions[i]; m; m = m->next)
+            if ((m->phase == 2 || m->phase == 4) && m->kind != KIT_NOREVERSE &&
+                playFindTarget(r, m->target))
+                return 1;
+    return 0;
+}

@@ -8,6 +8,10 @@
 double platformMilliseconds();
 // Sleeps on the monotonic clock.
 void platformSleepMs(int ms);
+// Ends a frame on its deadline: sleeps what is left of periodMs since the
+// previous frame's deadline, or nothing when the work took longer (or the
+// previous frame lies further back, after a pause); the next period starts then.
+void platformPaceFrame(double periodMs);
 // Entry names of a folder sorted by byte order ("." and ".." included);
 // a new null-terminated array of new strings, or null when it cannot be read.
 char **platformListDir(const char *path);

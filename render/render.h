@@ -12,6 +12,8 @@
 enum { RENDER_SORT_BUCKETS = 2048, RENDER_FOCUS_KEEP = 4 };
 // Opacity of models drawn see-through (a placement's target, focus).
 #define RENDER_SEE_THROUGH_ALPHA 0.3f
+// The frame period renderEndFrame paces to (60 frames a second).
+#define RENDER_FRAME_PERIOD_MS (1000.0 / 60.0)
 
 // Placement of one model in the scene; one per registered model (and per
 // child model that was moved or had its normal lines built).
@@ -121,6 +123,8 @@ struct Camera {
     float offset[3];         // point moved to the origin before drawing
     float spinTurn, spinTilt;// last rotation step, replayed with decay
     int32_t justRotated;     // set when a step differs from the stored spin
+    float spinWaitMs;        // time since the frame after the last step, until the
+                             // spin replays (after one 30 ms step); -1 while it replays
 };
 
 // ---- [SECTION] renderer object and frame (render_main.cpp) ----------------------
@@ -191,12 +195,20 @@ void viewSetOffset(float x, float y, float z);
 void viewApplyOffset();
 // One rotation step in GL's model-view matrix (degrees).
 void viewRotate(float turn, float tilt);
-// Replays and decays the last rotation step; once per frame.
+// Replays and decays the last rotation step: one step of 30 ms.
 void viewSpin(float decay);
 // Replaces the rotation with the top-down view turned about the scene's
 // vertical axis, then tilted about the screen's horizontal one (degrees),
 // leaving no spin.
 void viewSetTurnTilt(float turn, float tilt);
+// Length of one spin step: the spin is degrees per step, and decay applies
+// per step of elapsed time.
+#define VIEW_SPIN_STEP_MS 30.0f
+// viewSpin over elapsedMs of time: the view and the spin as steps of 30 ms
+// would leave them, whatever the frame length.
+void viewSpinFor(float decay, float elapsedMs);
+// 1 while the view still spins.
+int viewSpinning();
 // Pan (0, 0) and zoom 1.2; rotation and limits are kept.
 void viewReset();
 void viewPan(float dx, float dy);

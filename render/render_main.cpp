@@ -140,8 +140,10 @@ void renderEndFrame()
 {
     renderFinishFrame();
     gluiSwapBuffers();
-    // Under the test clock frames follow each other as fast as they draw.
-    if (!platformTestClockStep()) platformSleepMs(30);
+    // Paced to 60 frames a second: the frame sleeps only what is left of its
+    // period after the work. Under the test clock frames follow each other
+    // as fast as they draw.
+    if (!platformTestClockStep()) platformPaceFrame(RENDER_FRAME_PERIOD_MS);
 }
 
 // ---- [SECTION] window hooks ----------------------------------------------------

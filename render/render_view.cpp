@@ -68,7 +68,10 @@ void viewSetOffset(float x, float y, float z)
 
 void viewApplyOffset() { glTranslatef(-camera.offset[0], -camera.offset[1], -camera.offset[2]); }
 
-void viewRotate(float turn, float tilt)
+// The turn about the model's z axis and the tilt about the screen's
+// horizontal axis; turns and tilts add up in any order (one multiplies on
+// the right, the other on the left).
+static void rotateBy(float turn, float tilt)
 {
     glMatrixMode(GL_MODELVIEW);
     if (turn != 0.0f) glRotatef(turn, 0.0f, 0.0f, 1.0f);
@@ -81,7 +84,13 @@ void viewRotate(float turn, float tilt)
         glRotatef(tilt, 1.0f, 0.0f, 0.0f);
         glMultMatrixf(m);
     }
+}
+
+void viewRotate(float turn, float tilt)
+{
+    rotateBy(turn, tilt);
     camera.justRotated = 0;
+    camera.spinWaitMs = 0.0f; // a new step: the replay waits a step's time again
     if (turn != camera.spinTurn || tilt != camera.spinTilt) {
         camera.spinTurn = turn;
         camera.spinTilt = tilt;
@@ -89,19 +98,41 @@ void viewRotate(float turn, float tilt)
     }
 }
 
-void viewSpin(float decay)
+void viewSpin(float decay) { viewSpinFor(decay, VIEW_SPIN_STEP_MS); }
+
+// The spin is degrees per 30 ms step, decaying by decay each step. It
+// replays once a step's time has passed without a new rotation (as at 30 ms
+// frames: the frame after a step skips, the next replays it), so a drag
+// whose steps come faster turns by its steps alone at any frame rate. Over
+// elapsedMs the view turns by the sum of the steps' spins, taken as a
+// continuous decay (spin x (1 - decay^k) / (1 - decay) for k steps), and the
+// spin decays by decay^k: frames of any length arrive at the same view.
+void viewSpinFor(float decay, float elapsedMs)
 {
     if (camera.justRotated) {
         camera.justRotated = 0;
+        camera.spinWaitMs = 0.0f;
         return;
     }
     if (camera.spinTurn == 0.0f && camera.spinTilt == 0.0f) return;
-    viewRotate(camera.spinTurn, camera.spinTilt);
-    camera.spinTurn *= decay;
-    camera.spinTilt *= decay;
+    if (!(elapsedMs > 0.0f)) return;
+    if (camera.spinWaitMs >= 0.0f) {
+        camera.spinWaitMs += elapsedMs;
+        if (camera.spinWaitMs < VIEW_SPIN_STEP_MS - 0.001f) return;
+        elapsedMs = camera.spinWaitMs;
+        camera.spinWaitMs = -1.0f;
+    }
+    double steps = elapsedMs / VIEW_SPIN_STEP_MS;
+    double left = pow((double)decay, steps);
+    double share = decay == 1.0f ? steps : (1.0 - left) / (1.0 - decay);
+    rotateBy((float)(camera.spinTurn * share), (float)(camera.spinTilt * share));
+    camera.spinTurn = (float)(camera.spinTurn * left);
+    camera.spinTilt = (float)(camera.spinTilt * left);
     if (camera.spinTurn < 0.01f && camera.spinTurn > -0.01f) camera.spinTurn = 0.0f;
     if (camera.spinTilt < 0.01f && camera.spinTilt > -0.01f) camera.spinTilt = 0.0f;
 }
+
+int viewSpinning() { return camera.spinTurn != 0.0f || camera.spinTilt != 0.0f; }
 
 void viewReset()
 {

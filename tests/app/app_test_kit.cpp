@@ -135,6 +135,8 @@ void testAppStart(const TestKit &kit, int width, int height, int splash)
     else gApp.splashPanel = nullptr;
     screenBuildMain();
     appLoadProgress();
+    // One model per frame, as on a slow machine: the tests count frames.
+    buildSetLoadBudgetMs(0.0);
     buildStartOver();
     if (!splash) testAppFrames(countMembers(gApp.kit.root) + 2);
 }

@@ -381,24 +381,28 @@ TEST_F(WidgetTree, NoHoverWhileAButtonIsHeldAndAFreshRestAfterTheRelease)
 
 // ---- fly-in ---------------------------------------------------------------------
 
-TEST_F(WidgetTree, FlyInHalvesWithDampingHalfEveryHundredMs)
+TEST_F(WidgetTree, FlyInLosesDampingTimesThreeTenthsOfTheOffsetEvery30Ms)
 {
     Panel *p = gluiNewPanel("p", 0, 0, 0, 800, 600);
     Widget *w = button(p, "w", 100, 100, 0, 10, 10);
     gluiSetMotion(w, -200.0f, 0.0f, 0.5f);
     gluiAnimateWidgetsAt(w, 5000.0f);  // first step: no move
     EXPECT_EQ(w->offsetX, -200.0f);
-    gluiAnimateWidgetsAt(w, 5100.0f);
-    EXPECT_EQ(w->offsetX, -100.0f);
-    gluiAnimateWidgetsAt(w, 5200.0f);
-    EXPECT_EQ(w->offsetX, -50.0f);
-    EXPECT_EQ(w->offsetY, 0.0f);
-    // Then -25, -12.5, -6.25, -3.125 (still outside (-3, 3)) and home.
-    float t = 5200.0f;
-    for (float expected : {-25.0f, -12.5f, -6.25f, -3.125f, 0.0f}) {
-        gluiAnimateWidgetsAt(w, t += 100.0f);
-        EXPECT_EQ(w->offsetX, expected);
+    float t = 5000.0f;
+    for (float expected : {-170.0f, -144.5f, -122.825f}) {
+        gluiAnimateWidgetsAt(w, t += 30.0f);
+        EXPECT_NEAR(w->offsetX, expected, 1e-3f);
     }
+    EXPECT_EQ(w->offsetY, 0.0f);
+    // On to home: every value outside (-3, 3) until it lands.
+    float last = w->offsetX;
+    for (int i = 0; i < 100 && w->offsetX != 0.0f; i++) {
+        last = w->offsetX;
+        gluiAnimateWidgetsAt(w, t += 30.0f);
+    }
+    EXPECT_EQ(w->offsetX, 0.0f);
+    EXPECT_LE(last, -3.0f);
+    EXPECT_GT(last, -3.0f / 0.85f);
     // gluiSetMotion clears the step time: the next step does not move.
     gluiSetMotion(w, 0.0f, 80.0f, 0.5f);
     EXPECT_EQ(w->lastTime, 0.0f);
@@ -407,15 +411,16 @@ TEST_F(WidgetTree, FlyInHalvesWithDampingHalfEveryHundredMs)
     EXPECT_EQ(gluiElapsedAt(w, t + 30.0f), 30.0f);
 }
 
-// Each step removes damping x elapsed / 100 of what is left; other dampings
-// and step lengths tell damping from 1 - damping and the time scale.
-TEST_F(WidgetTree, FlyInStepRemovesDampingTimesElapsedOfTheOffset)
+// A step of any length takes off (1 - damping x 0.3) ^ (elapsed / 30) of
+// what is left; other dampings and step lengths tell damping from
+// 1 - damping and the time scale.
+TEST_F(WidgetTree, FlyInStepDecaysPer30MsOfElapsedTime)
 {
     struct Case { float damping, step, start; float expected[3]; };
     const Case cases[] = {
-        {0.8f, 100.0f, -200.0f, {-40.0f, -8.0f, 0.0f}},      // -1.6 lies inside (-3, 3)
-        {0.25f, 100.0f, 400.0f, {300.0f, 225.0f, 168.75f}},
-        {0.8f, 50.0f, -200.0f, {-120.0f, -72.0f, -43.2f}},   // 0.4 of the rest per step
+        {0.8f, 100.0f, -200.0f, {-80.1202f, -32.0962f, -12.8578f}},
+        {0.25f, 100.0f, 400.0f, {308.4602f, 237.8692f, 183.4329f}},
+        {0.8f, 50.0f, -200.0f, {-126.5861f, -80.1202f, -50.7105f}},
     };
     Panel *p = gluiNewPanel("p", 0, 0, 0, 800, 600);
     Widget *w = button(p, "w", 100, 100, 0, 10, 10);
@@ -426,9 +431,38 @@ TEST_F(WidgetTree, FlyInStepRemovesDampingTimesElapsedOfTheOffset)
         EXPECT_EQ(w->offsetX, c.start);
         for (float expected : c.expected) {
             gluiAnimateWidgetsAt(w, t += c.step);
-            EXPECT_NEAR(w->offsetX, expected, 1e-3f) << c.damping << " " << c.step;
-            EXPECT_NEAR(w->offsetY, expected, 1e-3f) << c.damping << " " << c.step;
+            EXPECT_NEAR(w->offsetX, expected, 2e-3f) << c.damping << " " << c.step;
+            EXPECT_NEAR(w->offsetY, expected, 2e-3f) << c.damping << " " << c.step;
         }
+    }
+}
+
+// Frames of 33.3 ms (30 a second), 16.7 ms (60) and 10 ms see the widget at
+// the same place at the same time, all the way home.
+TEST_F(WidgetTree, FlyInIsTheSameAtAnyFrameRate)
+{
+    Panel *p = gluiNewPanel("p", 0, 0, 0, 800, 600);
+    const float steps[] = {1000.0f / 30.0f, 1000.0f / 60.0f, 10.0f};
+    const float damping[] = {0.5f, 0.9f};
+    for (float d : damping) {
+        std::vector<float> at[3];
+        for (int k = 0; k < 3; k++) {
+            Widget *w = button(p, "w", 100, 100, 0, 10, 10);
+            gluiSetMotion(w, -700.0f, 500.0f, d);
+            double t = 2000.0;
+            gluiAnimateWidgetsAt(w, (float)t);
+            // Sample every 100 ms, a common multiple of the three frame lengths.
+            for (int sample = 1; sample <= 12; sample++) {
+                while (t < 2000.0 + 100.0 * sample - 1e-3) gluiAnimateWidgetsAt(w, (float)(t += steps[k]));
+                at[k].push_back(w->offsetX);
+                at[k].push_back(w->offsetY);
+            }
+        }
+        for (size_t i = 0; i < at[0].size(); i++) {
+            EXPECT_NEAR(at[0][i], at[1][i], 0.05f) << "damping " << d << " sample " << i;
+            EXPECT_NEAR(at[0][i], at[2][i], 0.05f) << "damping " << d << " sample " << i;
+        }
+        EXPECT_NE(at[0][0], -700.0f) << "the widget moved";
     }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #define OPEN_SCENE(r) \
     Renderer *r = nullptr; \
@@ -359,6 +360,45 @@ static float modelviewTurn()
     float m[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, m);
     return (float)(atan2(m[1], m[0]) * 180.0 / M_PI);
+}
+
+// The spin over frames of any length: the view and the spin left after
+// 300 ms are those of ten 30 ms steps, for a turn and a tilt together.
+TEST(RenderCamera, SpinIsTheSameAtAnyFrameRate)
+{
+    OPEN_SCENE(r);
+    (void)r;
+    Camera *c = viewGetCamera();
+    const float frames[] = {30.0f, 1000.0f / 60.0f, 1000.0f / 30.0f, 7.5f};
+    float first[16] = {0}, firstSpin = 0.0f;
+    for (float ms : frames) {
+        SCOPED_TRACE(testing::Message() << ms << " ms frames");
+        c->spinTurn = c->spinTilt = 0.0f;
+        glLoadIdentity();
+        viewRotate(6.0f, 4.0f);
+        viewSpinFor(0.9f, ms); // the drag's own frame: no replay
+        double t = 0.0;
+        float at[16];
+        for (int sample = 1; sample <= 3; sample++) {
+            while (t < 100.0 * sample - 1e-3) {
+                viewSpinFor(0.9f, ms);
+                t += ms;
+            }
+        }
+        glGetFloatv(GL_MODELVIEW_MATRIX, at);
+        if (ms == 30.0f) {
+            memcpy(first, at, sizeof first);
+            firstSpin = c->spinTurn;
+            // Ten steps of the per-step rule: the spin decayed ten times.
+            EXPECT_NEAR(c->spinTurn, 6.0f * powf(0.9f, 10.0f), 1e-3f);
+            EXPECT_NEAR(c->spinTilt, 4.0f * powf(0.9f, 10.0f), 1e-3f);
+            continue;
+        }
+        for (int i = 0; i < 16; i++) EXPECT_NEAR(at[i], first[i], 2e-4f) << i;
+        EXPECT_NEAR(c->spinTurn, firstSpin, 1e-3f);
+    }
+    c->spinTurn = c->spinTilt = 0.0f;
+    glLoadIdentity();
 }
 
 TEST(RenderCamera, SpinReplaysTheLastStepWithDecay)

@@ -12,6 +12,7 @@
 #include "glui/glui_window.h"
 #include "image/image_tga.h"
 #include "platform/platform.h"
+#include "platform/platform_util.h"
 #include "script/script.h"
 #include "render/render.h"
 #include "tools/view/view_watch.h"
@@ -50,7 +51,11 @@ static double msSince(std::chrono::steady_clock::time_point start)
 static void drawFrame(int swap)
 {
     Renderer *r = viewer.renderer;
-    viewSpin(0.9f);
+    // The spin decays per 30 ms of time, as in the program, at any frame rate.
+    static float lastFrame = 0.0f;
+    float now = platformTime();
+    viewSpinFor(0.9f, lastFrame > 0.0f ? now - lastFrame : VIEW_SPIN_STEP_MS);
+    lastFrame = now;
     renderBeginFrame();
     renderDrawView(r);
     if (swap) renderEndFrame();
