@@ -200,9 +200,10 @@ void modelFree(Model *model);
 // Limits of child loading per top-level modelLoad (besides the loop guard):
 // a deeper chain, more child files or more bytes of child files end with a
 // last-error message. The byte limit keeps a few large files named many
-// times over from filling memory within the count limit.
+// times over from filling memory within the count limit; 64 MiB holds a
+// mesh of a million and a half triangles as exporters write it.
 enum { MODEL_CHILD_DEPTH_MAX = 64, MODEL_CHILD_LOADS_MAX = 4096,
-       MODEL_CHILD_BYTES_MAX = 32 << 20 };
+       MODEL_CHILD_BYTES_MAX = 64 << 20 };
 // Largest single model file read (its size is checked on the opened file
 // before any line is read): the per-load budget of child files.
 enum { MODEL_FILE_BYTES_MAX = MODEL_CHILD_BYTES_MAX };

@@ -184,8 +184,9 @@ TEST_F(Overlay, FlyInSettlesFrameByFrame)
     Panel *p = gluiNewPanel("p", 0, 0, 0, W, H);
     Widget *w = gluiNewImage(p, "w", 250, 100, 0, 40, 40, red.c_str());
     gluiSetMotion(w, -200.0f, 0.0f, 0.5f);
-    // Frames 100 ms apart: at -200 (first step does not move), -100, -50.
-    const int expected[] = {50, 150, 200, 225, 237, 244, 247, 250};
+    // Frames 100 ms apart: at -200 (first step does not move), then 0.85
+    // of the rest per 30 ms (damping 0.5 x 0.3 taken off each 30 ms).
+    const int expected[] = {50, 134, 182, 211, 227, 237, 242, 245, 250};
     float now = 20000.0f;
     for (int left : expected) {
         clear(0, 0, 0);

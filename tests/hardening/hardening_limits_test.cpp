@@ -139,7 +139,7 @@ TEST(HardeningLimits, HugeProgressScriptAndModelFilesAreRefusedUnread)
     EXPECT_TRUE(r.refused);
     EXPECT_LT(r.largest, kSmall);
     ASSERT_NE(nullptr, modelLastError());
-    EXPECT_EQ(model + ": file larger than 33554432 bytes (4294967296 bytes), not read",
+    EXPECT_EQ(model + ": file larger than 67108864 bytes (4294967296 bytes), not read",
               modelLastError());
 }
 
