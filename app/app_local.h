@@ -210,6 +210,8 @@ void soundPlayCue(int cue);
 void soundPlayFile(const char *path, int cache);
 // Stops whatever sound is playing.
 void soundStop();
+// The cue last asked for (0..3), -1 before the first.
+int soundLastCue();
 
 // ---- [SECTION] screenshots (app_screenshot.cpp) ----------------------------------
 

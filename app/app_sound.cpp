@@ -108,10 +108,15 @@ void soundPlayFile(const char *path, int cache)
 
 void soundStop() { platformSoundStop(); }
 
+static int gLastCue = -1;
+
+int soundLastCue() { return gLastCue; }
+
 void soundPlayCue(int cue)
 {
     static const char *const files[] = {"select.wav", "moved.wav", "done.wav", "inplace.wav"};
     if (cue < CUE_SELECT || cue > CUE_IN_PLACE) return;
+    gLastCue = cue;
     // done and in place cut off what plays; select and moved yield to it.
     if (cue == CUE_DONE || cue == CUE_IN_PLACE) soundStop();
     soundPlayFile(appAudioPath(files[cue]), 1);

@@ -297,9 +297,10 @@ TEST(AppScreens, RenderMenuOffersWhatTheDifficultyUnlocks)
     TestKit kit(testFlatKit());
     const char *menu[10] = {"wireframe", "textures", "transparency", "lighting", "reflect",
                             "mirror", "normals", "points", "triangles", "lines"};
-    for (int difficulty : {0, 1, 3}) {
+    for (int difficulty : {0, 1, 2, 3}) {
         startFinished(kit, difficulty);
-        int offered = difficulty == 0 ? 1 : difficulty == 1 ? 3 : 10;
+        const int offeredAt[4] = {1, 3, 6, 10};
+        int offered = offeredAt[difficulty];
         ASSERT_NE(testWidget("toplevel", "bottom"), nullptr);
         for (int i = 0; i < 10; i++) {
             Widget *w = testWidget(menu[i], "bottom");

@@ -3,6 +3,7 @@
 #pragma once
 #include "tests/e2e/e2e_driver.h"
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <string>
 
 class E2e : public ::testing::Test {
@@ -21,6 +22,15 @@ protected:
         ASSERT_TRUE(v.waitWindow()) << v.out() << v.err();
     }
 };
+
+// Share of the window in the main screen's grey background (0.25).
+inline double greyShare(const Picture &p)
+{
+    long n = 0;
+    for (size_t i = 0; i + 2 < p.rgb.size(); i += 3)
+        n += abs(p.rgb[i] - 64) <= 3 && abs(p.rgb[i + 1] - 64) <= 3 && abs(p.rgb[i + 2] - 64) <= 3;
+    return p.rgb.empty() ? 0.0 : (double)n / (double)(p.rgb.size() / 3);
+}
 
 // Pixels of the blue "start" button in its corner of the splash.
 inline long startButtonPixels(const Picture &p)

@@ -50,14 +50,6 @@ bool readTga(const std::string &path, Picture *out)
     return true;
 }
 
-// Share of the window in the main screen's grey background (0.25).
-double greyShare(const Picture &p)
-{
-    long n = 0;
-    for (size_t i = 0; i + 2 < p.rgb.size(); i += 3)
-        n += abs(p.rgb[i] - 64) <= 3 && abs(p.rgb[i + 1] - 64) <= 3 && abs(p.rgb[i + 2] - 64) <= 3;
-    return p.rgb.empty() ? 0.0 : (double)n / (double)(p.rgb.size() / 3);
-}
 
 TEST_F(E2e, StartShowsTheSplashThenTheMainScreen)
 {
