@@ -17,24 +17,11 @@
 
 namespace {
 
-// Every record in place at difficulty 3, then a fresh start: the render menu.
-void startWithRenderMenu(const TestKit &kit)
-{
-    testAppStart(kit);
-    gApp.difficulty = 3;
-    int n = kitTreeOrder(&gApp.kit, nullptr, 0);
-    std::vector<KitPart *> parts((size_t)n);
-    kitTreeOrder(&gApp.kit, parts.data(), n);
-    for (KitPart *p : parts) p->inPlace = 1;
-    buildStartOver();
-    testAppFrames(countMembers(gApp.kit.root) + 2);
-}
-
 TEST(AppControls, EachRenderToggleChangesExactlyItsSettingAndBack)
 {
     NEED_DISPLAY();
     TestKit kit(testFlatKit());
-    startWithRenderMenu(kit);
+    testAppStartFinished(kit, 3);
     struct Row {
         const char *toggle;
         int32_t RenderSettings::*setting;

@@ -278,18 +278,7 @@ TEST(AppScreens, PartListOfAGroupThreeLevelsDown)
     EXPECT_EQ(testVisibleWidgets("bottom"), paint);
 }
 
-// Every record in place at the difficulty, then a fresh start: the render menu.
-void startFinished(const TestKit &kit, int difficulty)
-{
-    testAppStart(kit);
-    gApp.difficulty = difficulty;
-    int n = kitTreeOrder(&gApp.kit, nullptr, 0);
-    std::vector<KitPart *> parts((size_t)n);
-    kitTreeOrder(&gApp.kit, parts.data(), n);
-    for (KitPart *p : parts) p->inPlace = 1;
-    buildStartOver();
-    testAppFrames(countMembers(gApp.kit.root) + 2);
-}
+void startFinished(const TestKit &kit, int difficulty) { testAppStartFinished(kit, difficulty); }
 
 TEST(AppScreens, RenderMenuOffersWhatTheDifficultyUnlocks)
 {

@@ -141,6 +141,18 @@ void testAppStart(const TestKit &kit, int width, int height, int splash)
     if (!splash) testAppFrames(countMembers(gApp.kit.root) + 2);
 }
 
+void testAppStartFinished(const TestKit &kit, int difficulty)
+{
+    testAppStart(kit);
+    gApp.difficulty = difficulty;
+    int n = kitTreeOrder(&gApp.kit, nullptr, 0);
+    std::vector<KitPart *> parts((size_t)n);
+    kitTreeOrder(&gApp.kit, parts.data(), n);
+    for (KitPart *p : parts) p->inPlace = 1;
+    buildStartOver();
+    testAppFrames(countMembers(gApp.kit.root) + 2);
+}
+
 void testAppFrames(int n)
 {
     for (int i = 0; i < n; i++) appDisplay();

@@ -40,6 +40,9 @@ std::vector<TestPart> testDeepKit();
 // later calls start afresh in the same window) at the window size, up to
 // the main screen with the root loaded and its part list built.
 void testAppStart(const TestKit &kit, int width = 1024, int height = 768, int splash = 0);
+// testAppStart, then every record in place at the difficulty and a fresh
+// start: the finished kit with its render menu.
+void testAppStartFinished(const TestKit &kit, int difficulty);
 // Draws n frames.
 void testAppFrames(int n);
 // Resizes the window and waits until the resize has reached the handler.
