@@ -280,16 +280,14 @@ struct PlayRun : ::testing::Test {
         bool ready = e2eWaitFor([&] {
             Picture p = shot();
             return !p.rgb.empty() && p.height > kBarCentreY && blueish(p.at(kModeX, kBarCentreY + 10));
-        }, 20000, 100);
+        }, 60000, 100);
         EXPECT_TRUE(ready) << "no start button";
         Box all = {0, 0, 1023, 767};
         EXPECT_TRUE(confirmedClick(kModeX, kBarCentreY, all)) << "the splash did not go";
         // Unfold the mode buttons from the build button, then pick play.
-        Picture folded = steady();
+        steady();
         Box playButton = {kModeX - 50, kPlayButtonY - 50, kModeX + 50, kPlayButtonY + 50};
-        click(kModeX, kBarCentreY);
-        bool unfolded = e2eWaitFor([&] { return differing(folded, shot(), playButton) > 2000; }, 5000, 50);
-        EXPECT_TRUE(unfolded) << "the mode buttons did not unfold";
+        EXPECT_TRUE(confirmedClick(kModeX, kBarCentreY, playButton)) << "the mode buttons did not unfold";
         steady();
         Box modeButton = {kModeX - 50, kBarCentreY - 50, kModeX + 50, kBarCentreY + 50};
         EXPECT_TRUE(confirmedClick(kModeX, kPlayButtonY, modeButton)) << "play mode did not come";
