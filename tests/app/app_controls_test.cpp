@@ -64,10 +64,10 @@ float turnOf()
     return std::atan2(m[4], m[0]) * 180.0f / 3.14159265f;
 }
 
-TEST(AppControls, ADragLeavesASpinThatDecaysByATenthPerFrameAndStops)
+TEST(AppControls, ADragLeavesASpinThatDecaysByATenthPerStepAndStops)
 {
     NEED_DISPLAY();
-    platformSetTestClock(10); // frames without the pause
+    platformSetTestClock(30); // one frame per 30 ms spin step, without the pause
     TestKit kit(testFlatKit());
     testAppStart(kit);
     testAppFrames(100); // any spin of the start has died out
@@ -89,7 +89,7 @@ TEST(AppControls, ADragLeavesASpinThatDecaysByATenthPerFrameAndStops)
         steps.push_back(std::fabs(step));
     }
     // The frame of the drag itself adds nothing; then the drag's turn again,
-    // nine tenths of the step before on each frame after.
+    // nine tenths of the step before on each 30 ms step after.
     EXPECT_NEAR(steps[0], 0.0f, 1e-4f);
     EXPECT_NEAR(steps[1], 10.0f, 0.01f);
     for (int k = 2; k < 30; k++) EXPECT_NEAR(steps[k], 0.9f * steps[k - 1], 0.002f) << "frame " << k;
