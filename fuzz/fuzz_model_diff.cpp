@@ -1,8 +1,8 @@
 // Differential fuzz target: the model reader's fast path for number lines
 // against its general path, and its parallel parse against its one-thread
 // path. Each input (split into memory files as for the model target) is
-// loaded three times: fast path on with one thread, fast path on with four
-// threads (whatever the file's size), and fast path forced off; the results
+// loaded four times: fast path on line by line, in batches on four threads
+// and on one (whatever the file's size), and fast path forced off; the results
 // must be the same in every record, table slot, serial, message and line
 // number. The chunk size of the fast path varies with the input, so lines
 // cross chunk ends, and batches of the parallel parse stop inside their
@@ -35,10 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzzMountFiles(files, "m");
     const char *folder = size & 1 ? "m" : nullptr;
     int chunk = modelSetFastLinesChunk(1024 + (int)(size * 2654435761u % 3072));
-    long minBytes = modelSetParallelMinBytes(0);
+    long minBytes = modelSetParallelMinBytes(1L << 40);
     int threads = modelSetLoadThreads(1);
-    std::string fast = loadDump(1, 1, folder);
+    std::string fast = loadDump(1, 1, folder); // line by line
+    modelSetParallelMinBytes(0);
     std::string parallel = loadDump(1, 4, folder);
+    std::string single = loadDump(1, 1, folder); // batches of one chunk
     std::string general = loadDump(0, 1, folder);
     modelSetFastLines(1);
     modelSetLoadThreads(threads);
@@ -52,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 parallel.substr(from, 600).c_str());
         fuzzFail("the one-thread path and the parallel parse loaded different models");
     }
+    if (fast != single) fuzzFail("batches on one thread loaded another model than line by line");
     if (fast != general) {
         size_t at = 0;
         while (at < fast.size() && at < general.size() && fast[at] == general[at]) at++;

@@ -10,6 +10,7 @@
 // the one-thread path's.
 #include "model/model_fast_local.h"
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <condition_variable>
 #include <cstdlib>
@@ -79,6 +80,10 @@ struct FastBatch {
 static int chunkPoint(Chunk *c, const FastToken *t, int count, size_t limit)
 {
     if (count != 4 || t[0].intValue <= 0 || c->points.size() >= limit) return 0;
+    // A coordinate past the float range is the adder's refusal: that line
+    // goes to the one-thread path, which reports it.
+    for (int i = 1; i <= 3; i++)
+        if (!std::isfinite(t[i].value)) return 0;
     if (!c->points.empty() && t[0].intValue != c->points.back().index + 1) c->consecutive = 0;
     c->points.push_back(PointRecord{t[0].intValue, t[1].value, t[2].value, t[3].value});
     float p[3] = {t[1].value, t[2].value, t[3].value};

@@ -75,11 +75,14 @@ FastLines *fastLinesCreate(ModelReader *reader, char commentChar, long fileBytes
     FastLines *fast = new (std::nothrow) FastLines();
     if (!fast) return nullptr;
     int threads = loadThreads < 0 ? machineThreads() : loadThreads;
-    // Small files and one core keep the one-thread path; a batch reads a
-    // chunk per thread.
-    if (threads > 1 && fileBytes >= parallelMinBytes) fast->batch = fastBatchCreate(threads);
+    // Small files keep the line-by-line path; large ones are read in
+    // batches of a chunk per thread (on one core, one chunk on this thread:
+    // storing a batch's records at once is faster than one by one).
+    if (fileBytes >= parallelMinBytes) fast->batch = fastBatchCreate(threads);
     threadsUsed = fast->batch ? threads : 1;
-    fast->size = (size_t)chunkBytes * (fast->batch ? (size_t)threads : 1);
+    // Several threads share three quarters of a chunk each: more text at
+    // once would cost more memory than it saves time.
+    fast->size = threads > 1 && fast->batch ? (size_t)chunkBytes * (size_t)threads * 3 / 4 : (size_t)chunkBytes;
     // Eight bytes of room behind the end for the digit reads.
     fast->buffer = (char *)calloc(fast->size + 8, 1);
     if (!fast->buffer) {

@@ -1,5 +1,5 @@
-// The parallel parse of points and triangles sections against the
-// one-thread path: the same records, slots, serials, boxes, messages and
+// The parallel parse of points and triangles sections (on four threads,
+// and in batches of one chunk on one) against the line-by-line path: the same records, slots, serials, boxes, messages and
 // line numbers for every fixture, the kit's models and generated files that
 // stop a batch in every way (keywords, refused polygons, long lines, moved
 // points, mirrored layers, errors deep in a section); and which files get
@@ -63,10 +63,17 @@ void expectSameEveryWay(const std::string &path, const std::string &what, std::v
 {
     std::string general = loadWith(path, 1, 1 << 18, 0, folder).dump;
     for (int chunk : chunks) {
-        Load one = loadWith(path, 1, chunk, 1, folder), four = loadWith(path, 4, chunk, 1, folder);
+        // Line by line (every file under the batch size), then in batches on
+        // four threads and on one.
+        long minBytes = modelSetParallelMinBytes(1L << 40);
+        Load one = loadWith(path, 1, chunk, 1, folder);
+        modelSetParallelMinBytes(minBytes);
+        Load four = loadWith(path, 4, chunk, 1, folder), single = loadWith(path, 1, chunk, 1, folder);
         EXPECT_EQ(1, one.threads);
         EXPECT_TRUE(one.dump == four.dump) << what << " chunk " << chunk << "\n"
                                            << firstDifference(one.dump, four.dump);
+        EXPECT_TRUE(one.dump == single.dump) << what << " chunk " << chunk << " (batches of one chunk)\n"
+                                             << firstDifference(one.dump, single.dump);
         EXPECT_TRUE(one.dump == general) << what << " chunk " << chunk << " (general path)\n"
                                          << firstDifference(general, one.dump);
     }
