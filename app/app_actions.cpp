@@ -9,14 +9,15 @@
 
 void actionReset() { kitResetActions(&gApp.kit); }
 
-// A one-shot action (one with a "noreverse" line) is back at rest once none
-// of its moves runs and each is at its start.
+// A one-shot action (one with a "noreverse" line) has ended once none of
+// its moves runs: its one-shot moves are back at their start, and moves
+// before the line may rest at their end (a swing that came home in stages).
 static int actionOneShotEnded(int index)
 {
     int oneShot = 0;
     for (KitMove *m = gApp.kit.actions[index]; m; m = m->next) {
         if (m->kind == KIT_NOREVERSE) oneShot = 1;
-        else if (m->phase != 1) return 0;
+        else if (m->phase == 2 || m->phase == 4) return 0;
     }
     return oneShot;
 }

@@ -6,5 +6,4 @@ version 2
 points
 1 14 38 26.5
 2 20 38 26.5
-child boom 0 0 0 1 1 1 0 0 0
-child claw 0 0 0 1 1 1 0 0 0
+child arm_upper_stage2 0 0 0 1 1 1 0 0 0

@@ -2,6 +2,4 @@
 # Orvalo kit model, written by tools/kitgen. Units: the finished rover is
 # about 100 long (y, forward), 70 wide (x, right) and 60 high (z, up).
 version 2
-child hull 0 0 0 1 1 1 0 0 0
-child hatch 0 0 0 1 1 1 0 0 0
-child dome 0 0 0 1 1 1 0 0 0
+child body_stage2 0 0 0 1 1 1 0 0 0

@@ -5,4 +5,4 @@
 version 2
 points
 1 -5 0 57.3
-child dish_bowl 0 0 0 1 1 1 0 0 0
+child dish_stage2 0 0 0 1 1 1 0 0 0

@@ -6,5 +6,4 @@ version 2
 points
 1 29.5 -30 11.8
 2 35.5 -30 11.8
-child wheel_rear_right 0 0 0 1 1 1 0 0 0
-child wheel_rear_left 0 0 0 1 1 1 0 0 0
+child wheels_rear_stage2 0 0 0 1 1 1 0 0 0

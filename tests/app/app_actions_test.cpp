@@ -36,7 +36,7 @@ const int kRootIconX = 211;      // the root's icon right of the mode button
 int actionX(int i) { return i < 5 ? 350 + 138 * i : 1000; } // the sixth is cut at the edge
 // Every action of the kit has ended within this time after its click
 // (the longest, open, runs 1.33 s).
-const int kLongestActionMs = 1500;
+const int kLongestActionMs = 2500;
 
 // A box of window pixels, inclusive.
 struct Box { int left, top, right, bottom; };
@@ -354,9 +354,10 @@ TEST_F(PlayRun, EachActionMovesItsPiecesAndComesBack)
         double clicked = 0;
         ASSERT_TRUE(confirmedClick(actionX(i), kBarCentreY, buttonOf(i), &clicked)) << c.name << "'s button";
         // A few pictures while it runs: a turning wheel can look the same at
-        // one moment; the largest change counts. Wave waits a quarter of its
-        // run first and shows best near its end; the others are seen before
-        // a delayed second move (open's dome) starts at 667 ms.
+        // one moment; the largest change counts. Wave waits a while first
+        // and shows best near the end of its forward swing; the others are
+        // seen in their first stage, before a later one (open's dome) moves
+        // another piece.
         pauseUntil(clicked, i == 5 ? 450 : 150);
         const int lastMs = i == 5 ? 1000 : 560;
         int moved = -1;

@@ -9,6 +9,7 @@
 #include "render/render.h"
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,12 +43,13 @@ struct DataActions : ::testing::Test {
                 if (m->kind != KIT_NOREVERSE && !strcmp(m->target, firstTarget)) return kit.actions[a];
         return nullptr;
     }
-    // Applies every move of an action at one progress (0..1).
-    void apply(KitMove *first, float progress)
+    // Applies every move of an action (or its first `count` moves) at one
+    // progress (0..1); a staged action's stages then stand at that share each.
+    void apply(KitMove *first, float progress, int count = 1000)
     {
         KitMove *previous = nullptr;
         float pivot[3] = {0, 0, 0}, axisPoint[3] = {0, 0, 0};
-        for (KitMove *m = first; m; m = m->next) {
+        for (KitMove *m = first; m && count > 0; m = m->next, count--) {
             if (m->kind == KIT_NOREVERSE) continue;
             int id = renderFindIdByName(r, m->target);
             ASSERT_GT(id, 0) << m->target;
@@ -101,21 +103,24 @@ TEST_F(DataActions, DriveTurnsTheWheelsForward)
 {
     KitMove *drive = action("wheels_front");
     ASSERT_NE(drive, nullptr);
-    // At the progress where the wheels have turned a quarter, the rover has
-    // moved forward the same share of its drive.
-    float turn = 0;
-    for (KitMove *m = drive; m; m = m->next)
-        if (!strcmp(m->target, "wheels_front")) turn = m->amounts[2];
+    // Every stage half way: the wheels turned by the sum of the stages'
+    // whole degrees, the rover forward by half its drive.
+    const float half = 0.5f;
+    float turn = 0, forward = 0;
+    for (KitMove *m = drive; m; m = m->next) {
+        if (!strncmp(m->target, "wheels_front", 12)) turn += (int)(m->amounts[2] * half);
+        if (m->kind == KIT_MOVE) forward += m->amounts[1] * half;
+    }
     ASSERT_GT(turn, 90.0f);
-    float quarter = 90.5f / turn;
-    apply(drive, quarter);
-    float forward = 40 * quarter;
-    // The top of each tyre moves forward (+y) and down to the axle height.
+    ASSERT_NEAR(forward, 20.0f, 0.1f);
+    apply(drive, half);
+    float a = turn * 3.14159265f / 180;
+    // The top of each tyre turns forward (+y) and down past the axle height.
     for (const char *wheels : {"wheels_front", "wheels_rear"}) {
         float axleY = (!strcmp(wheels, "wheels_front") ? 30 : -30) + forward;
-        Probe top = where(wheels, {29.5f, axleY - forward, 23.6f});
-        EXPECT_NEAR(top.y, axleY + 11.8f, 0.3f) << wheels;
-        EXPECT_NEAR(top.z, 11.8f, 0.3f) << wheels;
+        Probe top = where((std::string(wheels) + "_stage3").c_str(), {29.5f, axleY - forward, 23.6f});
+        EXPECT_NEAR(top.y, axleY + 11.8f * std::sin(a), 0.3f) << wheels;
+        EXPECT_NEAR(top.z, 11.8f + 11.8f * std::cos(a), 0.3f) << wheels;
         EXPECT_NEAR(top.x, 29.5f, 0.01f) << wheels;
     }
 }
@@ -166,23 +171,29 @@ TEST_F(DataActions, DriveMovesTheWholeRoverForward)
     KitMove *drive = action("chassis");
     ASSERT_NE(drive, nullptr);
     ASSERT_EQ(drive->kind, KIT_MOVE);
+    float total = 0;
+    for (KitMove *m = drive; m; m = m->next)
+        if (m->kind == KIT_MOVE) total += m->amounts[1];
+    EXPECT_NEAR(total, 40.0f, 0.1f);
     apply(drive, 1.0f);
-    for (const char *piece : {"chassis", "body", "arm", "mast", "panels"}) {
+    // A part of each top group, under every level the stages shift.
+    for (const char *piece : {"frame", "hull", "arm_base", "pole", "panel_left"}) {
         Probe p = where(piece, {1, 2, 3});
-        EXPECT_NEAR(p.y, 42.0f, 0.01f) << piece;
+        EXPECT_NEAR(p.y, 2 + total, 0.01f) << piece;
         EXPECT_NEAR(p.x, 1.0f, 0.01f) << piece;
     }
 }
 
 TEST_F(DataActions, WaveSwingsTheClawForwardAboutItsWrist)
 {
-    KitMove *wave = nullptr;
-    for (int a = 0; a < kit.actionCount; a++)
-        if (kit.actions[a]->kind == KIT_NOREVERSE) wave = kit.actions[a];
+    KitMove *wave = action("claw");
     ASSERT_NE(wave, nullptr);
-    apply(wave, 0.5f);
-    // Half way: 30 degrees about the x axis through the elbow it hangs
-    // from, the tip swinging forward (+y) and up, so it shows from above.
+    ASSERT_EQ(std::string(wave->target), "claw");
+    ASSERT_NEAR(wave->amounts[0], 40.0f, 0.01f);
+    apply(wave, 0.75f, 1);
+    // Three quarters of its first swing: 30 degrees about the x axis through
+    // the elbow it hangs from, the tip swinging forward (+y) and up, so it
+    // shows from above.
     Probe finger = where("claw", {15.8f, 50, 12});
     EXPECT_NEAR(finger.y, 57.25f, 0.05f);
     EXPECT_NEAR(finger.z, 13.94f, 0.05f);

@@ -10,7 +10,9 @@
 #include "kit/kit.h"
 #include "render/render.h"
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,7 +30,13 @@ const Joint kJoints[] = {
     {"beam_rear", 1, "frame"},         {"hull", 1, "frame"},             {"hatch", 1, "hull"},
     {"dome", 1, "hull"},               {"arm_base", 1, "frame"},         {"boom", 1, "arm_base"},
     {"claw", 1, "boom"},               {"pole", 1, "hull"},              {"camera", 1, "pole"},
-    {"camera_head", 1, "camera"},      {"dish", 1, "camera"},            {"dish_bowl", 1, "camera_head"},             {"panel_left", 1, "hull"},        {"panel_right", 1, "hull"},
+    {"camera_head", 1, "camera"},      {"dish", 1, "camera"},            {"dish_bowl", 1, "camera_head"},
+    {"panel_left", 1, "hull"},         {"panel_right", 1, "hull"},
+    // The innermost stage pieces, under every level an action moves.
+    {"hatch_lid", 1, "hull"},          {"claw_hand", 1, "boom"},         {"camera_head", 1, "pole"},
+    {"wheel_front_right_stage3", 1, "beam_front"},
+    {"wheel_front_left_stage3", 1, "beam_front"}, {"wheel_rear_right_stage3", 1, "beam_rear"},
+    {"wheel_rear_left_stage3", 1, "beam_rear"},
 };
 
 struct DataJoints : ::testing::Test {
@@ -168,14 +176,15 @@ float distance(const float a[3], const float b[3])
 
 } // namespace
 
-// Drive rolls: at every step the distance driven equals the wheel radius
-// (the farthest point of the wheel model from its axle) times the angle the
-// wheels have turned, within 2%, and it ends 40 units forward.
+// Drive rolls: at every step of all its stages the distance driven equals
+// the wheel radius (the farthest point of the wheel model from its axle)
+// times the angle the wheels have turned, within 2%, and it ends about 40
+// units forward.
 TEST_F(DataJoints, DriveMovesAsFarAsItsWheelsRoll)
 {
     openRover();
     std::map<std::string, PosePiece> rest = poseWorlds(r);
-    const PosePiece &wheels = rest.at("wheel_front_right");
+    const PosePiece &wheels = rest.at("wheel_front_right_stage3");
     float centre[3], along[3];
     ASSERT_TRUE(posePoint(wheels, 1, centre));
     ASSERT_TRUE(posePoint(wheels, 2, along));
@@ -202,8 +211,8 @@ TEST_F(DataJoints, DriveMovesAsFarAsItsWheelsRoll)
         std::map<std::string, PosePiece> pose = poseWorlds(r);
         float hull[3], axle[3], tread[3];
         ASSERT_TRUE(posePoint(pose.at("hull"), 1, hull));
-        posePlace(pose.at("wheel_front_right"), centre, axle);
-        posePlace(pose.at("wheel_front_right"), top, tread);
+        posePlace(pose.at("wheel_front_right_stage3"), centre, axle);
+        posePlace(pose.at("wheel_front_right_stage3"), top, tread);
         // Forward is +y; the top of a wheel rolling forward turns toward +y.
         float angle = std::atan2(tread[1] - axle[1], tread[2] - axle[2]) * 180 / 3.14159265f;
         float step = angle - lastAngle;
@@ -221,19 +230,21 @@ TEST_F(DataJoints, DriveMovesAsFarAsItsWheelsRoll)
     EXPECT_GT(checked, 10);
     float hull[3];
     ASSERT_TRUE(posePoint(poseWorlds(r).at("hull"), 1, hull));
-    EXPECT_NEAR(hull[1] - hullRest[1], 40.0f, 0.01f);
+    EXPECT_NEAR(hull[1] - hullRest[1], 40.0f, 0.1f);
 }
 
-// Each action's end pose differs from rest by its intended turn; Wave
-// reaches its swing and is back at rest by itself.
+// Each action's end pose differs from rest by its intended turn, read at
+// the innermost level its stages move; Wave swings forward by 40 degrees
+// and comes home by itself.
 TEST_F(DataJoints, EachActionEndsAtItsIntendedPose)
 {
-    struct Turn { int action; const char *piece; char axis; float degrees; };
+    struct Turn { int action; const char *piece; char axis; float peak, end; };
     const Turn turns[] = {
-        {1, "hatch", 'x', 100}, {1, "dome", 'x', 80},  {2, "arm_upper", 'x', 60}, {2, "claw", 'x', 60},
-        {3, "camera_head", 'z', 120}, {3, "dish_bowl", 'z', 120}, {4, "chassis", 'z', 45},  {4, "mast", 'z', 45},
-        {4, "wheel_front_right", 'x', 113}, {4, "wheel_rear_left", 'x', 113},
-        {5, "claw", 'x', 60},
+        {1, "hatch_lid", 'x', 100, 100}, {1, "dome", 'x', 80, 80}, {2, "arm_upper_stage3", 'x', 60, 60},
+        {2, "claw_hand", 'x', 60, 60}, {3, "camera_head", 'z', 120, 120}, {3, "dish_bowl", 'z', 120, 120},
+        {4, "chassis_stage3", 'z', 45, 45}, {4, "mast_stage3", 'z', 45, 45},
+        {4, "wheel_front_right_stage3", 'x', 114, 114}, {4, "wheel_rear_left_stage3", 'x', 114, 114},
+        {5, "claw_stage3", 'x', 40, 0},
     };
     for (const Turn &t : turns) {
         SCOPED_TRACE(std::string(kActionNames[t.action]) + " " + t.piece);
@@ -247,9 +258,8 @@ TEST_F(DataJoints, EachActionEndsAtItsIntendedPose)
             peak = std::fmax(peak, std::fabs(turnAbout(poseWorlds(r).at(t.piece), t.axis)));
         }
         float end = std::fabs(turnAbout(poseWorlds(r).at(t.piece), t.axis));
-        bool oneShot = kit.actions[t.action]->kind == KIT_NOREVERSE;
-        EXPECT_NEAR(peak, t.degrees, 1.5f);
-        EXPECT_NEAR(end, oneShot ? 0.0f : t.degrees, 1.5f);
+        EXPECT_NEAR(peak, t.peak, 1.5f);
+        EXPECT_NEAR(end, t.end, 1.5f);
     }
     // The directions that make them read: the hatch's front edge and the
     // dome's rear rise, the boom's elbow rises, the lenses end looking to the
@@ -276,10 +286,10 @@ TEST_F(DataJoints, EachActionEndsAtItsIntendedPose)
     EXPECT_NEAR(distance(p, origin), 0.0f, 1e-3f) << "turned on the spot";
     // Turning to its left, its right wheels roll forward (the way Drive turns
     // them) and its left wheels back.
-    // (Drive read a fifth of the way, before its turn passes half a round.)
+    // (Drive read half way through its first stage.)
     openRover();
     kitRunAction(&kit, 0, 1000);
-    kitAnimateActions(&kit, r, 1000 + 0.2f / 0.0015f);
+    kitAnimateActions(&kit, r, 1000 + 0.5f / 0.0015f);
     float forward = turnAbout(poseWorlds(r).at("wheels_front"), 'x');
     ASSERT_GT(std::fabs(forward), 20.0f);
     openRover();
@@ -290,4 +300,61 @@ TEST_F(DataJoints, EachActionEndsAtItsIntendedPose)
         EXPECT_GT(turnAbout(pose.at(wheel), 'x') * forward, 0) << wheel;
     for (const char *wheel : {"wheel_front_left", "wheel_rear_left"})
         EXPECT_LT(turnAbout(pose.at(wheel), 'x') * forward, 0) << wheel;
+}
+
+// Every action lasts long enough to be seen, forward and back: from the
+// first move starting to the last one ending at least 1.4 s on the driven
+// clock. Its stages run one after another and undo in reverse order: a move
+// that starts later going forward starts earlier going back (one-shot
+// moves, which run forward on every click, aside).
+TEST_F(DataJoints, EachActionRunsItsStagesForAtLeastOnePointFourSecondsBothWays)
+{
+    for (int a = 0; a < kActions; a++) {
+        SCOPED_TRACE(kActionNames[a]);
+        openRover();
+        std::vector<KitMove *> moves;
+        bool oneShot = false;
+        std::vector<bool> snaps;
+        for (KitMove *m = kit.actions[a]; m; m = m->next) {
+            if (m->kind == KIT_NOREVERSE) { oneShot = true; continue; }
+            moves.push_back(m);
+            snaps.push_back(oneShot);
+        }
+        std::vector<float> started[2];
+        float spans[2];
+        now = 1000;
+        for (int back = 0; back < 2; back++) {
+            started[back].assign(moves.size(), -1);
+            kitRunAction(&kit, a, now);
+            float first = -1, last = -1;
+            for (int step = 0; step < 1000 && running(a); step++) {
+                std::vector<float> before;
+                std::vector<int> phases;
+                for (KitMove *m : moves) {
+                    before.push_back(m->progress);
+                    phases.push_back(m->phase);
+                }
+                now += kStepMs;
+                kitAnimateActions(&kit, r, now);
+                // A move runs in a step when its progress or its phase changed
+                // (waiting out a delay changes neither).
+                for (size_t i = 0; i < moves.size(); i++) {
+                    if (moves[i]->progress == before[i] && moves[i]->phase == phases[i]) continue;
+                    if (started[back][i] < 0) started[back][i] = now - kStepMs;
+                    if (first < 0) first = now - kStepMs;
+                    last = now;
+                }
+            }
+            ASSERT_FALSE(running(a)) << (back ? "back" : "forward") << " still running after 20 s";
+            spans[back] = last - first;
+            EXPECT_GE(spans[back], 1400.0f) << (back ? "back" : "forward");
+        }
+        printf("%s runs %.0f ms forward and %.0f ms back\n", kActionNames[a], spans[0], spans[1]);
+        for (size_t i = 0; i < moves.size(); i++)
+            for (size_t j = 0; j < moves.size(); j++) {
+                if (snaps[i] || snaps[j] || started[0][i] + 300 > started[0][j]) continue;
+                EXPECT_GT(started[1][i], started[1][j] + 300)
+                    << moves[i]->target << " starts before " << moves[j]->target << " forward, so after it back";
+            }
+    }
 }

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <set>
 #include <sstream>
@@ -272,17 +273,21 @@ TEST_F(DataKit, SplashIsFourByThree)
 TEST_F(DataKit, ActionsUseEveryMoveKindAndDelaysOnRealTargets)
 {
     ASSERT_GE(kit.actionCount, 5);
-    // Named pieces: the child models of a part's in-place model that are no
-    // record of their own (each wheel of a pair).
+    // Named pieces: the child models, at any depth, of a record's in-place
+    // model that are no record of their own (each wheel of a pair, the
+    // stage pieces nested in a part or group).
     std::set<std::string> pieces;
-    for (KitPart *p : records) {
-        if (p->count > 0) continue;
-        Model *m = loadKitModel(std::string(p->file) + ".mod", nullptr);
-        ASSERT_NE(m, nullptr) << p->file;
+    std::function<void(Model *)> collect = [&](Model *m) {
         for (int slot = tableNextSlot(&m->children, -1); slot >= 0; slot = tableNextSlot(&m->children, slot)) {
             ChildLink *link = (ChildLink *)tableAt(&m->children, slot, 0);
             if (!findPart(&kit, link->name)) pieces.insert(link->name);
+            if (link->model) collect(link->model);
         }
+    };
+    for (KitPart *p : records) {
+        Model *m = loadKitModel(std::string(p->file) + ".mod", nullptr);
+        ASSERT_NE(m, nullptr) << p->file;
+        collect(m);
         modelFree(m);
     }
     std::set<int> kinds;
@@ -325,10 +330,18 @@ TEST_F(DataKit, EveryPictureAModelNamesIsInTheKitFolder)
             while (words >> n) named.insert(n);
         }
         // Cube maps name a base of six faces, which the reader does not list;
-        // they are looked for in the part's file and its pieces' files.
+        // they are looked for in the part's file and its pieces' files, at
+        // any depth.
         std::vector<std::string> files = {std::string(p->file) + ".mod"};
-        for (int slot = tableNextSlot(&m->children, -1); slot >= 0; slot = tableNextSlot(&m->children, slot))
-            files.push_back(std::string(((ChildLink *)tableAt(&m->children, slot, 0))->name) + ".mod");
+        std::function<void(Model *)> childFiles = [&](Model *model) {
+            for (int slot = tableNextSlot(&model->children, -1); slot >= 0;
+                 slot = tableNextSlot(&model->children, slot)) {
+                ChildLink *link = (ChildLink *)tableAt(&model->children, slot, 0);
+                files.push_back(std::string(link->name) + ".mod");
+                if (link->model) childFiles(link->model);
+            }
+        };
+        childFiles(m);
         modelFree(m);
         for (const std::string &file : files) {
             std::ifstream in(kitDir() + "/" + file);
@@ -445,11 +458,18 @@ TEST_F(DataKit, SingleSidedPolygonsFaceTheirNormals)
     for (KitPart *p : records) {
         if (p->count > 0) continue;
         files.push_back(std::string(p->file) + ".mod");
-        // With the named pieces inside the part's model.
+        // With the named pieces inside the part's model, at any depth.
         Model *m = loadKitModel(files.back(), nullptr);
         ASSERT_NE(m, nullptr) << files.back();
-        for (int slot = tableNextSlot(&m->children, -1); slot >= 0; slot = tableNextSlot(&m->children, slot))
-            files.push_back(std::string(((ChildLink *)tableAt(&m->children, slot, 0))->name) + ".mod");
+        std::function<void(Model *)> pieceFiles = [&](Model *model) {
+            for (int slot = tableNextSlot(&model->children, -1); slot >= 0;
+                 slot = tableNextSlot(&model->children, slot)) {
+                ChildLink *link = (ChildLink *)tableAt(&model->children, slot, 0);
+                files.push_back(std::string(link->name) + ".mod");
+                if (link->model) pieceFiles(link->model);
+            }
+        };
+        pieceFiles(m);
         modelFree(m);
     }
     int checked = 0;

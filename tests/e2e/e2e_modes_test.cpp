@@ -125,7 +125,7 @@ TEST_F(E2e, EveryActionRunsForwardAndBack)
         EXPECT_TRUE(v.clickUntil(x, e2eBarY(), [&](const Picture &now) {
             return e2eChangedShare(ended, now, 0, 0, 1024, 768) > 0.0;
         }, 5000)) << names[a] << " back took no click";
-        EXPECT_TRUE(v.runProgramMs(1500)) << names[a] << ": the program's clock stood still"; // the longest action's run
+        EXPECT_TRUE(v.runProgramMs(2500)) << names[a] << ": the program's clock stood still"; // the longest action's run
         Picture back = v.captureStable(15000);
         // At most about 400 pixels of the scene differ from rest.
         EXPECT_LT(e2eChangedShare(rest, back, 0, 140, 1024, 625), 0.0008)

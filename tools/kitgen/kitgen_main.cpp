@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -131,18 +132,147 @@ static const int SURVEY_TURN = 120;
 // Roll turns the rover this far to its left on the spot.
 static const int ROLL_TURN = 45;
 
+static const float PI_F = 3.14159265f;
+
+// A number as the kit reader takes it back from the text written for it.
+static float readBack(const std::string &text) { return strtof(text.c_str(), nullptr); }
+
+// A whole amount split into ROVER_STAGES whole parts, the larger first.
+static std::vector<int> splitWhole(int total)
+{
+    std::vector<int> parts;
+    int sign = total < 0 ? -1 : 1, left = total * sign;
+    for (int k = ROVER_STAGES; k > 0; k--) {
+        int part = (left + k - 1) / k;
+        parts.push_back(sign * part);
+        left -= part;
+    }
+    return parts;
+}
+
+// Writes the move lines of staged actions. Every move runs for the same
+// fixed time, so an action lasts longer by running stages one after the
+// other, each on its own level of the model tree: stage k (from 0) waits k
+// runs going forward and (stages - 1 - k) runs going back, so the way back
+// undoes the stages in the opposite order. A delay is written in the units
+// of the move's largest amount; an "also" has no amounts and takes its delay
+// in runs, written as the very number its source's delay becomes when read,
+// so the two start and end in the same frame.
+struct ActionWriter {
+    std::string text;
+    int moves = 0;
+    float forwardRuns = 0, backRuns = 0; // the last source move's delays in runs, as read
+
+    void delays(int stage, int stages, float largest)
+    {
+        int forward = stage, back = stages - 1 - stage;
+        std::string m = kitNumber(largest);
+        float scale = 1.0f / readBack(m);
+        std::string f = kitNumber(forward * readBack(m)), b = kitNumber(back * readBack(m));
+        forwardRuns = readBack(f) * scale;
+        backRuns = readBack(b) * scale;
+        if (forward || back) text += "  { delay " + f + " 0 " + b + " 0 }\n";
+    }
+    void line(const std::string &body)
+    {
+        text += "  { " + body + " }\n";
+        moves++;
+    }
+    // A move of a kind with three amounts and optional point numbers.
+    void move(const char *kind, const std::string &target, float a, float b, float c, int stage, int stages,
+              const std::string &points = "")
+    {
+        delays(stage, stages, std::fmax(std::fabs(a), std::fmax(std::fabs(b), std::fabs(c))));
+        line(std::string(kind) + " " + target + " " + kitNumber(a) + " " + kitNumber(b) + " " + kitNumber(c) +
+             " 0 0 0" + (points.empty() ? "" : " " + points));
+    }
+    // The move before, again, on another target, in step with it.
+    void also(const std::string &target)
+    {
+        if (forwardRuns > 0 || backRuns > 0) {
+            char f[32], b[32];
+            snprintf(f, sizeof f, "%.9g", forwardRuns);
+            snprintf(b, sizeof b, "%.9g", backRuns);
+            text += std::string("  { delay ") + f + " 0 " + b + " 0 }\n";
+        }
+        line("also " + target);
+    }
+};
+
+// The level of a record or piece that stage k moves: itself, then its
+// nested stage pieces.
+static std::string level(const std::string &name, int stage)
+{
+    return stage == 0 ? name : name + "_stage" + std::to_string(stage + 1);
+}
+
+static std::string action(const char *name, int number, const ActionWriter &w)
+{
+    return std::string("{ ") + name + " " + std::to_string(number) + " " + std::to_string(w.moves) + "\n" + w.text +
+           "}\n";
+}
+
 static std::string actionsText()
 {
-    int wheelTurn = (int)std::lround(DRIVE_DISTANCE / ROVER_WHEEL_RADIUS * 180.0f / 3.14159265f);
-    std::string turn = std::to_string(wheelTurn), drive = kitNumber(DRIVE_DISTANCE);
-    // Survey turns in two halves one after the other, the camera and then
-    // the head and dish on it, so the turn lasts twice a move's run; on the
-    // way back the first half waits for the second.
-    std::string half = std::to_string(SURVEY_TURN / 2);
-    // Turning on the spot, each wheel rolls along its arc about the middle:
-    // the right ones forward, the left ones back.
-    float arc = ROVER_WHEEL_TRACK * ROLL_TURN * 3.14159265f / 180.0f;
-    std::string rollWheel = std::to_string((int)std::lround(arc / ROVER_WHEEL_RADIUS * 180.0f / 3.14159265f));
+    const int S = ROVER_STAGES;
+    const char *groups[] = {"chassis", "body", "arm", "mast", "panels"};
+    // Drive: each stage shifts the five top groups (one level of them) as
+    // far as the wheels roll in it, the wheel pairs turning a whole number
+    // of degrees, so distance and turn agree at each stage's end.
+    int wheelTurn = (int)std::lround(DRIVE_DISTANCE / ROVER_WHEEL_RADIUS * 180.0f / PI_F);
+    ActionWriter drive;
+    std::vector<int> turns = splitWhole(wheelTurn);
+    for (int k = 0; k < S; k++) {
+        float distance = ROVER_WHEEL_RADIUS * turns[k] * PI_F / 180.0f;
+        drive.move("move", level(groups[0], k), 0, distance, 0, k, S);
+        for (int g = 1; g < 5; g++) drive.also(level(groups[g], k));
+        for (const char *pair : {"wheels_front", "wheels_rear"})
+            drive.move("axis", level(pair, k), 0, 0, (float)turns[k], k, S, "1 2");
+    }
+    // Open: the hatch in two stages, the lid on it second, then the dome.
+    ActionWriter open;
+    open.move("txyz", "hatch", 50, 0, 0, 0, S, "1");
+    open.move("txyz", "hatch_lid", 50, 0, 0, 1, S, "1");
+    open.move("txyz", "dome", -80, 0, 0, 2, S, "1");
+    // Lift: the upper arm about the shoulder axis, a third at each level.
+    ActionWriter lift;
+    std::vector<int> lifts = splitWhole(-60);
+    for (int k = 0; k < S; k++) lift.move("axis", level("arm_upper", k), 0, 0, (float)lifts[k], k, S, "1 2");
+    // Survey: the camera and dish, a swivel in each, then the head and the
+    // bowl, a third of the turn each.
+    ActionWriter survey;
+    const char *heads[] = {"camera", "camera_stage2", "camera_head"}, *dishes[] = {"dish", "dish_stage2", "dish_bowl"};
+    std::vector<int> looks = splitWhole(SURVEY_TURN);
+    for (int k = 0; k < S; k++) {
+        survey.move("xyz", heads[k], 0, 0, (float)looks[k], k, S);
+        survey.also(dishes[k]);
+    }
+    // Roll: each stage turns a level of the five top groups about the
+    // middle, and each wheel rolls along its arc on the spot, the right ones
+    // forward, the left ones back.
+    ActionWriter roll;
+    std::vector<int> rolls = splitWhole(ROLL_TURN);
+    for (int k = 0; k < S; k++) {
+        roll.move("xyz", level(groups[0], k), 0, 0, (float)rolls[k], k, S);
+        for (int g = 1; g < 5; g++) roll.also(level(groups[g], k));
+        float arc = ROVER_WHEEL_TRACK * rolls[k] * PI_F / 180.0f;
+        int wheel = (int)std::lround(arc / ROVER_WHEEL_RADIUS * 180.0f / PI_F);
+        for (const char *w : {"wheel_front_right", "wheel_rear_right", "wheel_front_left", "wheel_rear_left"}) {
+            bool right = strstr(w, "right") != nullptr;
+            roll.move("axis", level(w, k), 0, 0, (float)(right ? wheel : -wheel), k, S, "1 2");
+        }
+    }
+    // Wave: the claw swings forward about its wrist, back past its rest and
+    // home, one level each; the hand twists a full turn on its own axis
+    // while it swings back, and as a one-shot it springs back to rest (which
+    // a full turn hides) and twists again on every click.
+    ActionWriter wave;
+    wave.move("txyz", "claw", 40, 0, 0, 0, S, "1");
+    wave.move("txyz", "claw_stage2", -60, 0, 0, 1, S, "1");
+    wave.move("txyz", "claw_stage3", 20, 0, 0, 2, S, "1");
+    wave.line("noreverse claw_hand");
+    wave.text += "  { delay 360 0 360 0 }\n";
+    wave.line("txyz claw_hand 0 0 360 0 0 0 1");
     return "# Orvalo kit: play-mode actions, one button each (numbered from 1).\n"
            "# { Name number moves } opens an action; each move line is\n"
            "#   { xyz target ax ay az 0 0 0 }           turn about the target's origin\n"
@@ -154,55 +284,17 @@ static std::string actionsText()
            "# { delay forward 0 back 0 } delays the next move, in the units of its largest amount\n"
            "# (a move without amounts, such as also, in whole runs of a move).\n"
            "# Point numbers are the marker points at the top of each model file.\n"
-           "# A move sets its target's turn (or shift) rather than adding to it, so no\n"
-           "# two actions turn the same piece: Lift turns the upper arm (boom and claw\n"
-           "# together), Wave the claw inside it, Roll and Drive the five top groups\n"
-           "# (one turns, the other shifts), Drive each wheel pair and Roll each wheel\n"
-           "# in it, Survey the camera and dish and then the pieces on them.\n"
-           "set actions 6\n"
-           "{ Drive 1 7\n"
-           "  { move chassis 0 " + drive + " 0 0 0 0 }\n"
-           "  { also body }\n"
-           "  { also arm }\n"
-           "  { also mast }\n"
-           "  { also panels }\n"
-           "  { axis wheels_front 0 0 " + turn + " 0 0 0 1 2 }\n"
-           "  { axis wheels_rear 0 0 " + turn + " 0 0 0 1 2 }\n"
-           "}\n"
-           "{ Open 2 2\n"
-           "  { delay 0 0 100 0 }\n"
-           "  { txyz hatch 100 0 0 0 0 0 1 }\n"
-           "  { delay 80 0 0 0 }\n"
-           "  { txyz dome -80 0 0 0 0 0 1 }\n"
-           "}\n"
-           "{ Lift 3 1\n"
-           "  { axis arm_upper 0 0 -60 0 0 0 1 2 }\n"
-           "}\n"
-           "{ Survey 4 4\n"
-           "  { delay 0 0 " + half + " 0 }\n"
-           "  { xyz camera 0 0 " + half + " 0 0 0 }\n"
-           "  { delay 0 0 1 0 }\n"
-           "  { also dish }\n"
-           "  { delay " + half + " 0 0 0 }\n"
-           "  { xyz camera_head 0 0 " + half + " 0 0 0 }\n"
-           "  { delay " + half + " 0 0 0 }\n"
-           "  { xyz dish_bowl 0 0 " + half + " 0 0 0 }\n"
-           "}\n"
-           "{ Roll 5 9\n"
-           "  { xyz chassis 0 0 " + std::to_string(ROLL_TURN) + " 0 0 0 }\n"
-           "  { also body }\n"
-           "  { also arm }\n"
-           "  { also mast }\n"
-           "  { also panels }\n"
-           "  { axis wheel_front_right 0 0 " + rollWheel + " 0 0 0 1 2 }\n"
-           "  { axis wheel_rear_right 0 0 " + rollWheel + " 0 0 0 1 2 }\n"
-           "  { axis wheel_front_left 0 0 -" + rollWheel + " 0 0 0 1 2 }\n"
-           "  { axis wheel_rear_left 0 0 -" + rollWheel + " 0 0 0 1 2 }\n"
-           "}\n"
-           "{ Wave 6 2\n"
-           "  { noreverse claw }\n"
-           "  { txyz claw 60 0 0 0 0 0 1 }\n"
-           "}\n";
+           "# A move sets its target's turn (or shift) rather than adding to it, and\n"
+           "# every move runs for the same short time. So an action runs in stages\n"
+           "# one after the other, each on its own level of the model tree (a part,\n"
+           "# then the pieces <name>_stage2, <name>_stage3 nested in it), whose\n"
+           "# turns and shifts add up; going back, the stages run in reverse order.\n"
+           "# No two actions turn the same level: Roll and Drive move the five top\n"
+           "# groups (one turns, the other shifts), Drive each wheel pair and Roll\n"
+           "# each wheel in it, Lift the upper arm, Wave the claw inside it.\n"
+           "set actions 6\n" +
+           action("Drive", 1, drive) + action("Open", 2, open) + action("Lift", 3, lift) +
+           action("Survey", 4, survey) + action("Roll", 5, roll) + action("Wave", 6, wave);
 }
 
 static std::string customText()
@@ -212,6 +304,19 @@ static std::string customText()
            "set title \"Orvalo\"\n"
            "set description \"A small planetary rover in 25 parts\"\n"
            "set scale \"100 units long\"\n";
+}
+
+// Every piece of the model, and the pieces nested in those, as files of
+// their own; 1 when all were written.
+static int writePieces(const std::string &out, const std::string &title, KitModel &m)
+{
+    int ok = 1;
+    for (KitModel &piece : m.pieces) {
+        piece.title = "Orvalo " + title + ": the piece " + piece.name + ", which actions move on its own";
+        ok &= kitWriteFile(out + "/" + piece.name + ".mod", kitModelText(piece));
+        ok &= writePieces(out, title, piece);
+    }
+    return ok;
 }
 
 int main(int argc, char **argv)
@@ -255,11 +360,9 @@ int main(int argc, char **argv)
         } else {
             m.title = "Orvalo " + r.title + ": in place on the finished rover";
         }
+        if (r.stages > 1) nestPieces(m, stagePieceNames(r.file, r.stages));
         ok &= kitWriteFile(out + "/" + r.file + ".mod", kitModelText(m));
-        for (KitModel &piece : m.pieces) {
-            piece.title = "Orvalo " + r.title + ": the piece " + piece.name + ", which actions move on its own";
-            ok &= kitWriteFile(out + "/" + piece.name + ".mod", kitModelText(piece));
-        }
+        ok &= writePieces(out, r.title, m);
         KitModel l;
         l.name = "l_" + r.file;
         l.title = "Orvalo " + r.title + ": loose, beside the build area";

@@ -32,10 +32,48 @@ static KitModel &addPiece(KitModel &m, const std::string &name)
     return m.pieces.back();
 }
 
+void nestPieces(KitModel &m, const std::vector<std::string> &names)
+{
+    if (names.empty()) return;
+    KitModel inner;
+    inner.name = names.back();
+    inner.markers = m.markers;
+    inner.layers = std::move(m.layers);
+    inner.joints = std::move(m.joints);
+    inner.children = std::move(m.children);
+    inner.pieces = std::move(m.pieces);
+    for (int i = (int)names.size() - 2; i >= 0; i--) {
+        KitModel outer;
+        outer.name = names[i];
+        outer.markers = m.markers;
+        KitChild link;
+        link.name = inner.name;
+        outer.children.push_back(link);
+        outer.pieces.push_back(std::move(inner));
+        inner = std::move(outer);
+    }
+    m.layers.clear();
+    m.joints.clear();
+    m.children.clear();
+    m.pieces.clear();
+    KitChild link;
+    link.name = inner.name;
+    m.children.push_back(link);
+    m.pieces.push_back(std::move(inner));
+}
+
+std::vector<std::string> stagePieceNames(const std::string &name, int stages)
+{
+    std::vector<std::string> names;
+    for (int k = 2; k <= stages; k++) names.push_back(name + "_stage" + std::to_string(k));
+    return names;
+}
+
 // ---- [SECTION] wheels and axles ----------------------------------------------
 // The tyres touch the ground: the axle height is the wheel radius.
 const float ROVER_WHEEL_RADIUS = 11.8f;
 const float ROVER_WHEEL_TRACK = 29.5f;
+const int ROVER_STAGES = 3;
 static const float WHEEL_Z = ROVER_WHEEL_RADIUS, WHEEL_X = ROVER_WHEEL_TRACK, AXLE_FRONT = 30, AXLE_REAR = -30;
 
 // One wheel, on the right end of the axle at y.
@@ -97,7 +135,11 @@ static void buildWheels(KitModel &m, float y)
                 }
         V3 own = v3(side * WHEEL_X, y, WHEEL_Z);
         wheel.markers = {own, own + v3(6, 0, 0)};
+        // Roll turns each wheel in three stages, one level each.
+        nestPieces(wheel, stagePieceNames(wheel.name, ROVER_STAGES));
     }
+    // Drive turns the pair in three stages, one level each.
+    nestPieces(m, stagePieceNames(m.name, ROVER_STAGES));
 }
 
 static void buildWheelsFront(KitModel &m) { buildWheels(m, AXLE_FRONT); }
@@ -223,6 +265,8 @@ static void buildHatch(KitModel &m)
     for (float x : {-5.0f, 5.0f}) addBox(handle, v3(x - 0.5f, -13, 38.8f), v3(x + 0.5f, -12, 39.6f));
     KitLayer &hinge = modelLayer(m, "hinge", GRAPHITE, true);
     addCylinder(hinge, frameAlong(v3(0, -32, 37.8f), 'x'), 0.9f, -12, 12, 14);
+    // Open swings the hatch up in two stages, the lid on the hatch second.
+    nestPieces(m, {"hatch_lid"});
 }
 
 static void buildDome(KitModel &m)
@@ -287,6 +331,8 @@ static void buildCamera(KitModel &m)
     }
     KitLayer &visor = modelLayer(top, "visor", GRAPHITE, true);
     addBox(visor, v3(-4.6f, 3.6f, 59.2f), v3(4.6f, 5.8f, 59.7f));
+    // Survey turns the camera, a swivel in it and the head on that.
+    nestPieces(m, {"camera_stage2"});
 }
 
 static void buildDish(KitModel &m)
@@ -318,6 +364,8 @@ static void buildDish(KitModel &m)
     addRod(feed, centre + axis * 0.2f, centre + axis * 4.2f, 0.3f, 8);
     addSphere(feed, centre + axis * 4.4f, 0.6f, 12, 6);
     addRod(feed, mount, centre - axis * 0.2f, 0.7f, 12);
+    // Turned with the camera, level for level.
+    nestPieces(m, {"dish_stage2"});
 }
 
 // ---- [SECTION] arm -------------------------------------------------------------
@@ -373,6 +421,9 @@ static void buildClaw(KitModel &m)
     }
     KitLayer &band = modelLayer(m, "band", ORANGE, true);
     addCylinder(band, frameAlong(v3(14, 50, 0), 'z'), 1.6f, 23.0f, 24.0f, 16);
+    // Wave swings the claw forward, back past its rest and home, one level
+    // each, and the hand, innermost, twists a full turn on its own axis.
+    nestPieces(m, {"claw_stage2", "claw_stage3", "claw_hand"});
 }
 
 // The upper arm turns as one about the shoulder axis (points 1 to 2).
@@ -416,7 +467,7 @@ std::vector<KitRecord> roverRecords()
 {
     std::vector<KitRecord> r = {
         {"Orvalo Rover", "orvalo", {1, 9, 13, 18, 22}, nullptr},
-        {"Chassis", "chassis", {2, 3, 6}, nullptr},
+        {"Chassis", "chassis", {2, 3, 6}, nullptr, false, ROVER_STAGES},
         {"Frame", "frame", {}, buildFrame},
         {"Front Axle", "axle_front", {4, 5}, nullptr},
         {"Front Beam", "beam_front", {}, buildBeamFront},
@@ -424,20 +475,20 @@ std::vector<KitRecord> roverRecords()
         {"Rear Axle", "axle_rear", {7, 8}, nullptr},
         {"Rear Beam", "beam_rear", {}, buildBeamRear},
         {"Rear Wheels", "wheels_rear", {}, buildWheelsRear},
-        {"Body", "body", {10, 11, 12}, nullptr},
+        {"Body", "body", {10, 11, 12}, nullptr, false, ROVER_STAGES},
         {"Hull", "hull", {}, buildHull},
         {"Hatch", "hatch", {}, buildHatch},
         {"Glass Dome", "dome", {}, buildDome},
-        {"Robotic Arm", "arm", {14, 15}, nullptr},
+        {"Robotic Arm", "arm", {14, 15}, nullptr, false, ROVER_STAGES},
         {"Arm Base", "arm_base", {}, buildArmBase},
-        {"Upper Arm", "arm_upper", {16, 17}, buildArmUpper},
+        {"Upper Arm", "arm_upper", {16, 17}, buildArmUpper, false, ROVER_STAGES},
         {"Boom", "boom", {}, buildBoom},
         {"Claw", "claw", {}, buildClaw},
-        {"Camera Mast", "mast", {19, 20, 21}, nullptr},
+        {"Camera Mast", "mast", {19, 20, 21}, nullptr, false, ROVER_STAGES},
         {"Pole", "pole", {}, buildPole, true},
         {"Camera Head", "camera", {}, buildCamera},
         {"Dish", "dish", {}, buildDish},
-        {"Solar Panels", "panels", {23, 24}, nullptr},
+        {"Solar Panels", "panels", {23, 24}, nullptr, false, ROVER_STAGES},
         {"Left Panel", "panel_left", {}, buildPanelLeft},
         {"Right Panel", "panel_right", {}, buildPanelRight},
     };

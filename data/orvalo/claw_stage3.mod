@@ -1,0 +1,8 @@
+# Orvalo Claw: the piece claw_stage3, which actions move on its own
+# Orvalo kit model, written by tools/kitgen. Units: the finished rover is
+# about 100 long (y, forward), 70 wide (x, right) and 60 high (z, up).
+# Points 1 to 1 mark action pivots and axes and where the part is held.
+version 2
+points
+1 14 50 26.5
+child claw_hand 0 0 0 1 1 1 0 0 0
