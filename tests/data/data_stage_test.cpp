@@ -3,6 +3,7 @@
 // scripts, both models of every record, "axis.mod", every picture a model
 // names, kit icons, the splash and the action buttons, and paint pictures.
 #include "tests/data/data_stage_util.h"
+#include "app/app_keys.h"
 #include "tests/support/temp_dir.h"
 #include "image/image_tga.h"
 #include "kit/kit.h"
@@ -251,6 +252,17 @@ TEST_F(DataKit, ManualTellsHowToPlayAndListsEveryPart)
     for (const char *action : {"Drive", "Open", "Lift", "Survey", "Roll", "Wave"}) {
         EXPECT_NE(index.find(std::string("<li>") + action + "</li>"), std::string::npos) << action;
         EXPECT_NE(page.find(std::string("<li>") + action + "</li>"), std::string::npos) << action;
+    }
+    // Every row of the program's own table of keys, as --help prints it.
+    auto html = [](std::string t) {
+        std::string out;
+        for (char c : t) out += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '"' ? "&quot;" : std::string(1, c);
+        return out;
+    };
+    ASSERT_GT(appKeyRowCount, 3);
+    for (int i = 0; i < appKeyRowCount; i++) {
+        std::string row = "<tr><td>" + html(appKeyRows[i].keys) + "</td><td>" + html(appKeyRows[i].does) + "</td></tr>";
+        EXPECT_NE(index.find(row), std::string::npos) << row;
     }
     EXPECT_NE(index.find("href=\"orvalo.html\""), std::string::npos);
     EXPECT_NE(page.find("href=\"index.html\""), std::string::npos);

@@ -1,5 +1,6 @@
 // velmora-manual: the text of the manual's pages.
 #include "tools/manual/manual_text.h"
+#include "app/app_keys.h"
 
 std::string manualEscape(const std::string &text)
 {
@@ -31,16 +32,6 @@ static std::string manualActionList(const std::vector<std::string> &actions)
     return out + "</ol>\n";
 }
 
-// Mouse controls and keys of the program.
-static const char *const kManualKeys[][2] = {
-    {"Left drag", "turns the view (or, with the move or zoom button at the top right chosen, pans or zooms)"},
-    {"Middle drag", "pans the view"},
-    {"Right drag", "zooms the view"},
-    {"Left drag on an arrow handle", "moves the part under placement along that arrow"},
-    {"Space", "leaves or re-enters full screen"},
-    {"Escape", "ends the program"},
-};
-
 std::string manualIndexPage(const std::vector<std::string> &actions)
 {
     std::string out = manualHead("Velmora manual");
@@ -70,8 +61,10 @@ std::string manualIndexPage(const std::vector<std::string> &actions)
            manualActionList(actions) + "<p>Actions can run together: each moves its own pieces, and every piece "
            "stays on what holds it.</p>\n";
     out += "<h2>Keys and mouse</h2>\n<table>\n<tr><th>Keys and mouse</th><th>What they do</th></tr>\n";
-    for (const auto &row : kManualKeys)
-        out += "<tr><td>" + manualEscape(row[0]) + "</td><td>" + manualEscape(row[1]) + "</td></tr>\n";
+    // The program's own table of keys, which its help and --help print too.
+    for (int i = 0; i < appKeyRowCount; i++)
+        out += "<tr><td>" + manualEscape(appKeyRows[i].keys) + "</td><td>" + manualEscape(appKeyRows[i].does) +
+               "</td></tr>\n";
     out += "</table>\n<p><code>velmora --help</code> lists the program's options.</p>\n";
     out += "<h2>The kit</h2>\n<p><a href=\"orvalo.html\">The Orvalo kit's page</a> lists every part and "
            "sub-assembly with its icon.</p>\n</body>\n</html>\n";
