@@ -201,7 +201,7 @@ TEST_F(DataJoints, DriveMovesAsFarAsItsWheelsRoll)
     ASSERT_TRUE(posePoint(rest.at("hull"), 1, hullRest));
     // A tread point on top of the tyre, followed as it turns.
     float top[3] = {centre[0], centre[1], centre[2] + radius};
-    float rolled = 0, lastAngle = 0;
+    float rolled = 0, lastAngle = 0, worst = 0;
     now = 1000;
     kitRunAction(&kit, 0, now);
     int checked = 0;
@@ -223,11 +223,14 @@ TEST_F(DataJoints, DriveMovesAsFarAsItsWheelsRoll)
         float driven = hull[1] - hullRest[1];
         EXPECT_NEAR(hull[0], hullRest[0], 1e-3f);
         if (driven > 10) {
-            EXPECT_NEAR(radius * rolled * 3.14159265f / 180, driven, 0.02f * driven) << "at " << now << " ms";
+            float rolledDistance = radius * rolled * 3.14159265f / 180;
+            EXPECT_NEAR(rolledDistance, driven, 0.02f * driven) << "at " << now << " ms";
+            worst = std::fmax(worst, std::fabs(rolledDistance - driven) / driven);
             checked++;
         }
     }
     EXPECT_GT(checked, 10);
+    printf("driven and rolled differ by at most %.2f%% over %d steps\n", worst * 100, checked);
     float hull[3];
     ASSERT_TRUE(posePoint(poseWorlds(r).at("hull"), 1, hull));
     EXPECT_NEAR(hull[1] - hullRest[1], 40.0f, 0.1f);
