@@ -36,6 +36,24 @@ struct BucketLayout {
     int32_t reportedModel;            // model whose refused picture names were told
 };
 
+// Guidance and forgiveness: the help panel, captions, the hint and banner,
+// a restart or exit waiting for its second click, and this session's
+// placements. Times are platformTime milliseconds; zero fill is the start.
+struct AppGuide {
+    int32_t helpOpen;                 // the help panel is up (F1, H)
+    int32_t helpSwallow;              // the press that closed the help: its drag and release do nothing
+    int32_t captions;                 // cues are shown as text (C; on without a sound device)
+    int32_t captionCue;               // the cue captioned last (CUE_*)
+    float captionUntil;               // the caption shows until then
+    int32_t hintPending;              // a fresh kit: the hint starts with the main screen
+    float hintUntil;                  // "F1 for help" shows until then
+    float bannerUntil;                // the finish banner shows until then
+    int32_t armed;                    // 1..4 restart at 0..3, 5 exit: waits for a second click; 0 none
+    float armedUntil;                 // the armed button lapses then
+    KitHistory history;               // this session's placements (app_history.cpp)
+    int32_t redoing;                  // a placement made again is not recorded anew
+};
+
 // The application's one state record. Start values are set by appResetState.
 struct AppState {
     char appFolder[APP_FOLDER_MAX];   // base of UI images, sounds, kit icons: "."
@@ -94,6 +112,7 @@ struct AppState {
     KitPart *lastShownGroup;          // group of the last part list (barShowPartList)
     char screenshotPath[APP_PATH_MAX];// "-screenshot FILE": picture to write, "" none
     char instructionsPath[APP_PATH_MAX];// "-instructions DIR": folder of the pictures, "" none
+    AppGuide guide;                   // help, captions, labels, confirmations, undo
 };
 
 // ---- [SECTION] names of the state's numbers ----------------------------------

@@ -4,14 +4,29 @@
 #include "app/app_local.h"
 
 // The view, the bounds and the scene start afresh.
+// Pan 0 and the zoom of a group just opened.
+static void resetPanAndZoom()
+{
+    viewReset();
+    // The fitted view at the reset zoom shows only the middle of a
+    // group's ring of loose parts: open groups zoomed fully out.
+    viewZoom(1.0e6f);
+}
+
+void buildFitView()
+{
+    resetPanAndZoom();
+    Renderer *r = renderGet();
+    renderRecomputeRadius(r);
+    viewFitRadius(renderSceneRadius(r));
+    viewSetOffset(gApp.viewCentre[0], gApp.viewCentre[1], gApp.viewCentre[2]);
+}
+
 static void resetScene(int resetView)
 {
     Renderer *r = renderGet();
     if (resetView) {
-        viewReset();
-        // The fitted view at the reset zoom shows only the middle of a
-        // group's ring of loose parts: open groups zoomed fully out.
-        viewZoom(1.0e6f);
+        resetPanAndZoom();
         viewFitRadius(100.0f);
         renderResetBounds(r, 100.0f);
         viewSetOffset(0.0f, 0.0f, 0.0f);

@@ -94,9 +94,16 @@ static void clearInPlace(KitState *kit)
 void menuOnRestart(const char *name)
 {
     soundPlayCue(CUE_SELECT);
+    int difficulty = -1;
     if (name && !strncmp(name, "diff", 4) && name[4] >= '0' && name[4] <= '3' && !name[5])
-        gApp.difficulty = name[4] - '0';
+        difficulty = name[4] - '0';
+    // A restart throws the kit's progress away: only a second click acts.
+    if (!guideConfirm(difficulty >= 0 ? 1 + difficulty : 1)) return;
+    if (difficulty >= 0) gApp.difficulty = difficulty;
     clearInPlace(&gApp.kit);
+    historyClear();
+    // Saved at once, so quitting right after keeps the restart.
+    if (!gApp.screenshotPath[0]) appSaveProgress();
     menuSetOpen(0);
     foldModeButtons();
     buildStartOver();

@@ -28,7 +28,7 @@ static void onDrag(const UiEvent *e, float step)
             // However far the pointer jumped, one event turns at most 120 x step.
             viewRotate(eventClamp(dx * 0.5f, 120.0f * step), eventClamp(dy * 0.5f, 120.0f * step));
             break;
-        case VIEW_PAN: viewPan(dx * 0.5f, dy * 0.5f); break;
+        case VIEW_PAN: viewPanPixels(dx, dy); break; // the scene follows the pointer
         case VIEW_ZOOM: viewZoom(dy * 0.5f); break;
         case VIEW_MOVE_X:
         case VIEW_MOVE_Y:
@@ -69,7 +69,9 @@ static void onKey(int key, int modifiers)
     if (key == KEY_SPACE) {
         gApp.fullScreen = !gApp.fullScreen;
         gluiFullScreen(gApp.fullScreen);
+        return;
     }
+    guideKey(key, modifiers);
 }
 
 static void onReshape()
@@ -107,9 +109,18 @@ void appEvent(UiEvent *e)
     float step = (now - gApp.lastEventTime) * 0.015f;
     gApp.lastEventTime = now;
     switch (e->type) {
-    case GLUI_DRAG: onDrag(e, step); break;
-    case GLUI_BUTTON: onButton(e); break;
-    case GLUI_KEY: if (e->key) onKey(e->key, e->modifiers); break;
+    case GLUI_DRAG:
+        if (!guidePointerEvent(e)) onDrag(e, step);
+        break;
+    case GLUI_BUTTON:
+        if (e->button) gApp.guide.hintUntil = 0.0f; // the hint has done its work
+        if (!guidePointerEvent(e)) onButton(e);
+        break;
+    case GLUI_KEY:
+        if (!e->key) break;
+        gApp.guide.hintUntil = 0.0f;
+        onKey(e->key, e->modifiers);
+        break;
     case GLUI_RESHAPE: onReshape(); break;
     case GLUI_DISPLAY:
     case GLUI_IDLE: appDisplay(); break;

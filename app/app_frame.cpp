@@ -109,6 +109,7 @@ void appDisplay()
         placeHandles();
         if (gApp.inPlace[0] && gApp.inPlace[1] && gApp.inPlace[2]) placeFinishPart();
     }
+    guideFrame();
     // A screenshot run ends the frame itself.
     if (!appScreenshotFrame() && !appInstructionsFrame()) renderEndFrame();
     platformFrameDone();

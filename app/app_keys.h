@@ -11,6 +11,9 @@ struct AppKeyRow {
 
 extern const AppKeyRow appKeyRows[];
 extern const int appKeyRowCount;
+// The three modes and what a person does in each, in the same two columns.
+extern const AppKeyRow appModeRows[];
+extern const int appModeRowCount;
 
 // Prints the table in two columns, the keys padded to the widest.
 void appKeysPrint(FILE *out);

@@ -244,3 +244,64 @@ std::string appInstructionsPage(const KitPart *root, const InstructionStep *step
 // Writes the page into dir/index.html: 1, or 0 after a line on standard error.
 int appInstructionsWriteIndex(const char *dir, const KitPart *root, const InstructionStep *steps,
                               int count, int width, int height);
+
+// ---- [SECTION] guidance (app_guide.cpp, app_guide_labels.cpp, app_guide_draw.cpp) ---
+
+// Font slots of the guidance texts: labels, lines and help; the banner.
+enum { GUIDE_FONT = 2, GUIDE_FONT_LARGE = 3 };
+// The armed state of the exit button (1..4 are the restart buttons).
+enum { GUIDE_ARMED_EXIT = 5 };
+// Fonts, the top layer, and captions on when there is no sound device.
+void guideStart();
+// Shows the caption of a cue being played, when captions are on.
+void guideCaption(int cue);
+// Starts the "F1 for help" hint and the finish banner.
+void guideShowHint();
+void guideShowBanner();
+// 1 when every record that can be placed is in place.
+int guideKitComplete();
+// Opens (1) or closes (0) the help panel.
+void guideSetHelp(int open);
+// A button or drag event that the help panel takes: 1 when consumed.
+int guidePointerEvent(const UiEvent *e);
+// A click on a restart (1..4) or the exit button (5): 1 when it is the
+// second click within 3 s and acts; else the button waits for it (0).
+int guideConfirm(int which);
+// The button waiting for its second click, or null.
+Widget *guideArmedWidget();
+// Once per frame: an armed button lapses, the hint starts.
+void guideFrame();
+// The keys of help, captions, undo and redo, and steering the view: 1
+// when the key was taken.
+int guideKey(int key, int modifiers);
+// The label of a widget under the pointer, or null.
+const char *guideLabelFor(const Widget *w);
+// "parts snap at a click" ... for difficulty 0..3.
+const char *guideDifficultyText(int difficulty);
+// The caption of a cue.
+const char *guideCaptionText(int cue);
+// "Placed 12 of 24".
+const char *guideProgressText();
+// The text of the hover or "click again" label drawn last, "" for none.
+const char *guideLabelShown();
+// Draws the guidance over everything (the toolkit's top layer).
+void guideDrawTopLayer();
+
+// ---- [SECTION] undo and redo (app_history.cpp) ----------------------------------
+
+// Records a placement just made (not while placing it again).
+void historyRecord(KitPart *part);
+// Forgets this session's placements (a restart).
+void historyClear();
+// Takes the last placement back: 1, or 0 when there is none.
+int historyUndo();
+// Places the placement last taken back again: 1, or 0 when there is none.
+int historyRedo();
+
+// ---- [SECTION] view steering (app_build.cpp) --------------------------------------
+
+// The fitted view: pan 0, zoomed fully out as a group opens, sized to the
+// scene and centred on the view centre; the rotation stays.
+void buildFitView();
+// placeSelectPart with the displacement given (null: drawn at random).
+void placeSelectPartAt(KitPart *part, const float *scatter);

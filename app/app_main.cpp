@@ -1,8 +1,8 @@
 // The velmora program: its own options, the user's data folder of an
 // installed copy, then the application.
 #include "app/app.h"
-#include "app/app_program.h"
 #include "app/app_keys.h"
+#include "app/app_program.h"
 #include "script/script.h"
 #include <climits>
 #include <cstdio>

@@ -92,7 +92,9 @@ static float scaleCross(float partSize)
     return ratio;
 }
 
-void placeSelectPart(KitPart *part)
+void placeSelectPart(KitPart *part) { placeSelectPartAt(part, nullptr); }
+
+void placeSelectPartAt(KitPart *part, const float *scatter)
 {
     if (!part || part == gApp.kit.root || part == gApp.selected) return;
     if (gApp.mode == MODE_PAINT) {
@@ -124,13 +126,14 @@ void placeSelectPart(KitPart *part)
     float box[2][3];
     modelBoxTransformed(renderFindModel(r, gApp.axisModel), nullptr, box);
     gApp.handleReach = box[1][0] * 1.2f * ratio;
-    // Difficulty d pushes the part off along the first d axes.
+    // Difficulty d pushes the part off along the first d axes (by the
+    // amounts given when a placement is taken back).
     float spread = gApp.handleReach * 0.7f;
     for (int k = 0; k < 3; k++) {
         gApp.inPlace[k] = 1;
         part->scatter[k] = 0.0f;
         if (gApp.difficulty >= k + 1) {
-            part->scatter[k] = placeRandomBetween(-spread, spread);
+            part->scatter[k] = scatter ? scatter[k] : placeRandomBetween(-spread, spread);
             gApp.inPlace[k] = 0;
         }
     }
@@ -208,6 +211,10 @@ void placeFinishPart()
     KitPart *shown = findPart(&gApp.kit, part->parent);
     if (gApp.currentGroup && shown && gApp.currentGroup != shown) {
         buildReloadGroup(gApp.currentGroup, BAR_PART_LIST);
+    } else if (gApp.loading && gApp.pendingBar == BAR_PART_LIST) {
+        // The group is still loading (a placement taken back reopens it):
+        // its list is built when the load ends, now of the current group.
+        gApp.pendingGroup = gApp.currentGroup;
     } else {
         barShowPartList(gApp.currentGroup);
     }
@@ -217,7 +224,11 @@ void placeFinishPart()
     gApp.viewState = VIEW_ROTATE;
     gApp.savedViewState = 0;
     // A screenshot run never writes progress.
-    if (!gApp.screenshotPath[0]) appSaveProgress();
+    if (!gApp.screenshotPath[0]) {
+        appSaveProgress();
+        historyRecord(part);
+    }
+    if (guideKitComplete()) guideShowBanner();
     appDisplay();
 }
 

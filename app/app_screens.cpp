@@ -84,7 +84,11 @@ static Widget *addButton(Panel *panel, const char *name, int x, int y, int edge,
     return w;
 }
 
-static void exitProgram(const char *) { exit(0); }
+// Only a second click within its time ends the program (Escape ends it at once).
+static void exitProgram(const char *)
+{
+    if (guideConfirm(GUIDE_ARMED_EXIT)) exit(0);
+}
 
 // The menu button, the full-screen and web buttons below it, the restart
 // buttons and the exit button to its right.

@@ -117,6 +117,7 @@ void soundPlayCue(int cue)
     static const char *const files[] = {"select.wav", "moved.wav", "done.wav", "inplace.wav"};
     if (cue < CUE_SELECT || cue > CUE_IN_PLACE) return;
     gLastCue = cue;
+    guideCaption(cue);
     // done and in place cut off what plays; select and moved yield to it.
     if (cue == CUE_DONE || cue == CUE_IN_PLACE) soundStop();
     soundPlayFile(appAudioPath(files[cue]), 1);

@@ -42,6 +42,7 @@ void appStart(int argc, char **argv)
     if (!gluiInit(APP_PRODUCT, gApp.width, gApp.height, gApp.fullScreen, appEvent)) exit(1);
     // Frames from here on only while something changes.
     redrawStart();
+    guideStart();
     viewSetZoomLimits(0.6f, 2.0f);
     viewSetTurnTilt(APP_START_TURN, APP_START_TILT);
     // The window manager may have given another size than asked for.
@@ -69,7 +70,10 @@ int appMain(int argc, char **argv)
     // The splash first; the main screen waits until it is dismissed.
     screenBuildSplash();
     screenBuildMain();
-    // Progress after the screens and before the first part list.
+    // Progress after the screens and before the first part list. A kit
+    // never played before says where the help is.
+    gApp.guide.hintPending = !fileExists(appKitPath("saved_state.dat")) && !gApp.screenshotPath[0] &&
+                             !gApp.instructionsPath[0];
     appLoadProgress();
     // Build mode at the kit's root.
     buildStartOver();

@@ -29,12 +29,13 @@ struct ToolkitState {
     int dragging;             // 1 once a press on a panel moved more than 5 pixels
     int pointerX, pointerY;   // pointer at the last event, -1 when unknown or outside
     int widgetsBlocked;       // 1: clicks activate no widget (gluiBlockWidgets)
+    int pressCount;           // mouse button presses so far (gluiPressCount)
     void (*viewStart)(int width, int height);
     void (*lights)();
     void (*viewResize)(int width, int height);
 };
 
-static ToolkitState toolkit = {0, 0, nullptr, 0, nullptr, 0, 0, 0, -1, -1, 0,
+static ToolkitState toolkit = {0, 0, nullptr, 0, nullptr, 0, 0, 0, -1, -1, 0, 0,
                                nullptr, nullptr, nullptr};
 
 int gluiWindowWidth() { return toolkit.width; }
@@ -64,6 +65,8 @@ int gluiPointerPosition(int *x, int *y)
 }
 
 int gluiHeldButton() { return toolkit.heldButton; }
+
+int gluiPressCount() { return toolkit.pressCount; }
 
 void gluiPointerLeft() { toolkit.pointerX = toolkit.pointerY = -1; }
 
@@ -143,6 +146,7 @@ static void buttonBookkeeping(const WindowEvent *e)
     toolkit.pressPanel = nullptr;
     toolkit.dragging = 0;
     if (e->state == 0) {
+        toolkit.pressCount++;
         toolkit.heldButton = e->button;
         // A modal overlay also keeps the panels from scrolling.
         toolkit.pressPanel = toolkit.widgetsBlocked ? nullptr : gluiPanelAt(e->x, e->y);

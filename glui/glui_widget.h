@@ -202,8 +202,9 @@ int gluiWidgetsMoving();
 
 // The widget under the pointer once the pointer has rested on it for
 // delayMs, else null (no pointer in the window, no widget there, a mouse
-// button held, or not yet long enough). Call it every frame: each call
-// notes when the pointer came onto the widget it finds.
+// button held or pressed on it since the pointer came onto it, or not yet
+// long enough). Call it every frame: each call notes when the pointer came
+// onto the widget it finds, and whether a button went down on it.
 Widget *gluiHoverWidgetAt(float now, float delayMs);
 // The same at platformTime().
 Widget *gluiHoverWidget(float delayMs);

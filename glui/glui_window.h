@@ -76,6 +76,9 @@ void gluiResetPointer();
 int gluiPointerPosition(int *x, int *y);
 // The mouse button held now (1 to 3), or 0.
 int gluiHeldButton();
+// The number of mouse button presses so far, so a click between two looks
+// is not missed.
+int gluiPressCount();
 // The pointer left the window (the window layer calls it).
 void gluiPointerLeft();
 // 1: clicks activate no widget (a modal overlay is up); events still reach

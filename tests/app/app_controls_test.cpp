@@ -185,9 +185,12 @@ TEST(AppControls, PanDragMovesTheViewAndMotionWithoutAButtonOnlyFollowsThePointe
     ASSERT_EQ(gApp.viewState, VIEW_PAN);
     float panX = viewGetCamera()->panX, panY = viewGetCamera()->panY;
     testAppEvent(GLUI_BUTTON, 100, 100, 1);
-    testAppEvent(GLUI_DRAG, 110, 104, 1); // viewPan(5, 2)
-    EXPECT_FLOAT_EQ(viewGetCamera()->panX, panX - 25.0f);
-    EXPECT_FLOAT_EQ(viewGetCamera()->panY, panY + 10.0f);
+    testAppEvent(GLUI_DRAG, 110, 104, 1);
+    // The view centre follows the pointer: 10 and 4 pixels at the view
+    // distance, where a pixel spans 2 d tan(15 degrees) / height.
+    float perPixel = 2.0f * viewDistance() * std::tan(15.0f * 3.14159265f / 180.0f) / (float)gApp.height;
+    EXPECT_NEAR(viewGetCamera()->panX, panX - 10.0f * perPixel, 1e-4f);
+    EXPECT_NEAR(viewGetCamera()->panY, panY + 4.0f * perPixel, 1e-4f);
     EXPECT_FLOAT_EQ(turnOf(), 0.0f);
     testAppEvent(GLUI_BUTTON, 110, 104, 0);
     // Motion with no button held moves nothing, but the next drag counts

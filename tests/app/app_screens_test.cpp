@@ -181,7 +181,7 @@ TEST(AppScreens, MenuSwapsButtonsAndKeepsAPlacementsStickyButtons)
     EXPECT_EQ(visible(gApp.stickyButtons, 3), 3);
 }
 
-TEST(AppScreens, RestartClearsEveryFlagButNotTheProgressFile)
+TEST(AppScreens, RestartActsAtTheSecondClickAndIsSavedAtOnce)
 {
     NEED_DISPLAY();
     TestKit kit(testSmallKit());
@@ -194,14 +194,49 @@ TEST(AppScreens, RestartClearsEveryFlagButNotTheProgressFile)
     ASSERT_EQ(saved.size(), 7u);
     findPart(&gApp.kit, "g1")->inPlace = 1;
     gluiActivateWidget("menu");
+    // The first click only asks for a second: nothing changes, anywhere.
+    gluiActivateWidget("diff3");
+    testAppFrames(1);
+    EXPECT_EQ(gApp.difficulty, 0);
+    EXPECT_EQ(gApp.menuOpen, 1);
+    EXPECT_EQ(findPart(&gApp.kit, "g1")->inPlace, 1);
+    EXPECT_EQ(testReadFile(kit.kitFile("saved_state.dat")), saved);
+    EXPECT_EQ(gApp.restartButtons[3]->tinted, 1);
+    EXPECT_STREQ(guideLabelShown(), "Click again to restart");
+    // Left for longer than 3 s, it lapses: the next click asks again.
+    gApp.guide.armedUntil = platformTime() - 1.0f;
+    testAppFrames(1);
+    EXPECT_EQ(gApp.restartButtons[3]->tinted, 0);
+    EXPECT_STREQ(guideLabelShown(), "");
+    gluiActivateWidget("diff3");
+    EXPECT_EQ(gApp.difficulty, 0);
+    // A click on another restart button asks for that one instead.
+    gluiActivateWidget("diff2");
+    EXPECT_EQ(gApp.restartButtons[3]->tinted, 0);
+    EXPECT_EQ(gApp.restartButtons[2]->tinted, 1);
+    gluiActivateWidget("diff3");
+    EXPECT_EQ(gApp.difficulty, 0);
+    // The second click on the same button within its time restarts, and the
+    // fresh progress is in the file at once.
     gluiActivateWidget("diff3");
     EXPECT_EQ(gApp.difficulty, 3);
     EXPECT_EQ(gApp.menuOpen, 0);
     for (const char *p : {"top", "g", "g1", "g2", "s"}) EXPECT_EQ(findPart(&gApp.kit, p)->inPlace, 0) << p;
-    EXPECT_EQ(testReadFile(kit.kitFile("saved_state.dat")), saved);
+    EXPECT_EQ(testReadFile(kit.kitFile("saved_state.dat")), std::string("\x01\x03\x03\x00\x00\x00\x00", 7));
     testAppFrames(4);
     std::vector<std::string> list = {"build", "top", "g", "s"};
     EXPECT_EQ(testVisibleWidgets("bottom"), list);
+    // The exit button asks too: after one click the program is still here.
+    gluiActivateWidget("menu");
+    gluiActivateWidget("cancel");
+    testAppFrames(1);
+    EXPECT_EQ(gApp.exitButton->tinted, 1);
+    EXPECT_STREQ(guideLabelShown(), "Click again to exit");
+    // Closing the menu hides it, and it lapses.
+    gluiActivateWidget("menu");
+    testAppFrames(1);
+    EXPECT_EQ(gApp.exitButton->tinted, 0);
+    EXPECT_EQ(gApp.guide.armed, 0);
 }
 
 TEST(AppScreens, ModeButtonsUnfoldFoldAndSwitch)

@@ -35,7 +35,7 @@ std::string boxModel(const float c[3], float size, float shiftX, const float col
 
 std::string record(const TestPart &p)
 {
-    std::string line = "{ {" + p.file + "} " + p.file;
+    std::string line = "{ {" + (p.name.empty() ? p.file : p.name) + "} " + p.file;
     for (int i = 0; i < 12; i++) line += " 0";
     return line + " " + std::to_string(p.members) + " }\n";
 }
@@ -117,6 +117,10 @@ void testAppStart(const TestKit &kit, int width, int height, int splash)
         Renderer *r = renderGet();
         renderReset(r, 1);
         kitFree(&gApp.kit);
+        historyClear();
+        gluiBlockWidgets(0);
+        gluiHoverReset();
+        gluiResetPointer();
         Renderer saved;
         memcpy(&saved, r, sizeof saved);
         appResetState(&gApp);
@@ -132,7 +136,11 @@ void testAppStart(const TestKit &kit, int width, int height, int splash)
     gApp.height = height;
     pollUntilSize(width, height);
     if (splash) screenBuildSplash();
-    else gApp.splashPanel = nullptr;
+    else {
+        // The first size of a new window may have built the splash already.
+        gluiDeletePanel("splash");
+        gApp.splashPanel = nullptr;
+    }
     screenBuildMain();
     appLoadProgress();
     // One model per frame, as on a slow machine: the tests count frames.

@@ -17,6 +17,7 @@ struct TestPart {
     float centre[3];   // in-place box centre
     float size;        // edge of the in-place box
     float colour[3] = {0.8f, 0.5f, 0.2f}; // of its one layer
+    std::string name = ""; // display name in the braces; the file name when empty
 };
 
 // A kit folder "orvalo" under a temporary folder: database.tcl from the

@@ -311,13 +311,16 @@ TEST_F(E2eBuild, SubAssemblyByDragsThenTheRoverByClicksAndProgressKept)
     ASSERT_TRUE(progressIs(3, 2));
     EXPECT_TRUE(flagSet("panels"));
 
-    // 2. Restart at difficulty 0 from the menu: every part loose again.
+    // 2. Restart at difficulty 0 from the menu: the first click asks for a
+    // second, which restarts with every part loose again, saved at once.
     v.captureStable(8000, true);
     ASSERT_TRUE(v.clickChanges(74, 74)) << "the menu did not open";
     v.captureStable(3000);
-    ASSERT_TRUE(v.clickChanges(212, 74)) << "no restart";
+    ASSERT_TRUE(v.clickChanges(212, 74)) << "the restart button did not ask for a second click";
+    EXPECT_TRUE(progressIs(3, 2)) << "the first click changed the progress";
+    v.click(212, 74);
+    EXPECT_TRUE(progressIs(0, 0)) << "the restart is not in the progress file";
     v.captureStable(8000, true);
-    EXPECT_TRUE(progressIs(3, 2)) << "a restart is saved only at the next placement";
     // 3. The whole rover with clicks: the first part still to place in each list.
     Part *shown = tree.root();
     int placed = 0;
@@ -425,7 +428,9 @@ TEST_F(E2eBuild, SubAssemblyAtDifficultyThreeByKeysAlone)
     // The menu's fourth restart: difficulty 3.
     ASSERT_TRUE(v.clickChanges(74, 74)) << "the menu did not open";
     v.captureStable(3000);
-    ASSERT_TRUE(v.clickChanges(212 + 3 * 138, 74)) << "no restart";
+    ASSERT_TRUE(v.clickChanges(212 + 3 * 138, 74)) << "the restart did not ask for a second click";
+    v.click(212 + 3 * 138, 74);
+    ASSERT_TRUE(progressIs(0, 3)) << "no restart";
     v.captureStable(8000, true);
     ASSERT_TRUE(v.clickChanges(e2eSlotX(5), e2eBarY())) << "the panels did not open";
     v.captureStable(8000, true);

@@ -236,7 +236,7 @@ bool Velmora::start(const std::string &folder, const std::vector<std::string> &a
         int err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, 1);
         dup2(err, 2);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", audioDriver.c_str(), 1);
         if (testClockMs > 0) {
             setenv("VELMORA_TEST_CLOCK", std::to_string(testClockMs).c_str(), 1);
             setenv("VELMORA_TEST_CLOCK_FILE", clockFile.c_str(), 1);

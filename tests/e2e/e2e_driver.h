@@ -81,6 +81,9 @@ struct Velmora {
     // the wall clock. With the test clock the program also tells its time
     // through clockFile (beside the run folder), read by programTime.
     int testClockMs = 10;
+    // SDL's audio driver for the program: "dummy" plays into nothing; a
+    // name SDL does not know leaves the program without a sound device.
+    std::string audioDriver = "dummy";
     std::string clockFile;
     Velmora() = default;
     Velmora(const Velmora &) = delete;

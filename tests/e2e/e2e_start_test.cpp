@@ -178,7 +178,9 @@ Progress placeFrameAtDifficultyZero(Velmora &v, const std::string &progressPath)
 {
     EXPECT_TRUE(v.clickChanges(74, 74));                  // menu
     v.captureStable(3000);
-    EXPECT_TRUE(v.clickChanges(212, 74));                 // restart at difficulty 0
+    EXPECT_TRUE(v.clickChanges(212, 74));                 // restart at difficulty 0 asks...
+    v.click(212, 74);                                     // ...for the second click
+    e2eWaitFor([&] { Progress p = e2eReadProgress(progressPath); return p.valid && p.difficulty == 0; }, 10000);
     v.captureStable(8000, true);
     EXPECT_TRUE(v.clickChanges(e2eSlotX(1), e2eBarY()));  // the chassis group
     v.captureStable(8000, true);

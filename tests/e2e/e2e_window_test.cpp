@@ -86,6 +86,8 @@ TEST_F(E2e, TheExitButtonAndClosingTheWindowEndTheProgram)
         v.captureStable(8000, true);
         ASSERT_TRUE(v.clickChanges(kMenuX, kMenuY)) << "the menu did not open";
         v.captureStable(8000, true);
+        // The first click asks for a second.
+        v.click(kExitX, kMenuY);
         v.click(kExitX, kMenuY);
         ASSERT_TRUE(v.waitExit()) << "the exit button did not end the program";
         EXPECT_EQ(v.exitCode, 0);

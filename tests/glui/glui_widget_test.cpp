@@ -354,7 +354,7 @@ TEST_F(WidgetTree, HoverNamesTheWidgetOnlyAfterThePointerRestedOnItForTheDelay)
     EXPECT_EQ(gluiHoverWidgetAt(10600.0f, 500.0f), nullptr);
 }
 
-TEST_F(WidgetTree, NoHoverWhileAButtonIsHeldAndAFreshRestAfterTheRelease)
+TEST_F(WidgetTree, NoHoverWhileAButtonIsHeldNorOnAClickedWidgetUntilThePointerLeavesIt)
 {
     Panel *p = gluiNewPanel("p", 0, 0, 0, 800, 600);
     Widget *a = button(p, "a", 0, 0, 0, 50, 50);
@@ -368,14 +368,39 @@ TEST_F(WidgetTree, NoHoverWhileAButtonIsHeldAndAFreshRestAfterTheRelease)
     EXPECT_EQ(gluiHoverWidgetAt(700.0f, 500.0f), nullptr);
     EXPECT_EQ(gluiHoverWidgetAt(5000.0f, 500.0f), nullptr);
     button1(1, 10, 10);
+    // Clicked: the pointer resting on it does not name it again...
     EXPECT_EQ(gluiHoverWidgetAt(5100.0f, 500.0f), nullptr);
-    EXPECT_EQ(gluiHoverWidgetAt(5600.0f, 500.0f), a);
+    EXPECT_EQ(gluiHoverWidgetAt(9000.0f, 500.0f), nullptr);
+    // ...until it has left and come back and rested again.
+    pointerTo(400, 400);
+    EXPECT_EQ(gluiHoverWidgetAt(9100.0f, 500.0f), nullptr);
+    pointerTo(10, 10);
+    EXPECT_EQ(gluiHoverWidgetAt(9200.0f, 500.0f), nullptr);
+    EXPECT_EQ(gluiHoverWidgetAt(9700.0f, 500.0f), a);
+    // A click between two looks counts as well.
+    pointerTo(400, 400);
+    gluiHoverWidgetAt(9750.0f, 500.0f);
+    pointerTo(10, 10);
+    gluiHoverWidgetAt(9760.0f, 500.0f);
+    button1(0, 10, 10);
+    button1(1, 10, 10);
+    EXPECT_EQ(gluiHoverWidgetAt(9770.0f, 500.0f), nullptr);
+    EXPECT_EQ(gluiHoverWidgetAt(10300.0f, 500.0f), nullptr);
+    // A drag that ends on a widget counts as a press on it.
+    pointerTo(400, 400);
+    gluiHoverWidgetAt(10400.0f, 500.0f);
+    button1(0, 400, 400);
+    gluiHoverWidgetAt(10500.0f, 500.0f);
+    pointerTo(10, 10);
+    EXPECT_EQ(gluiHoverWidgetAt(11100.0f, 500.0f), nullptr);
+    button1(1, 10, 10);
+    EXPECT_EQ(gluiHoverWidgetAt(12100.0f, 500.0f), nullptr);
     // A bar rebuilt under a resting pointer: its new widget needs its own rest.
     gluiClearPanels();
     Panel *q = gluiNewPanel("q", 0, 0, 0, 800, 600);
     Widget *c = button(q, "c", 0, 0, 0, 50, 50);
-    EXPECT_EQ(gluiHoverWidgetAt(5700.0f, 500.0f), nullptr);
-    EXPECT_EQ(gluiHoverWidgetAt(6200.0f, 500.0f), c);
+    EXPECT_EQ(gluiHoverWidgetAt(12200.0f, 500.0f), nullptr);
+    EXPECT_EQ(gluiHoverWidgetAt(12700.0f, 500.0f), c);
     calls.clear(); // the release clicked a
 }
 

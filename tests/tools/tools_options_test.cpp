@@ -138,6 +138,9 @@ TEST(ToolsOptions, VelmoraHelpPrintsTheOneKeyTable)
     free(table);
     ASSERT_GT(appKeyRowCount, 0);
     EXPECT_NE(out.find("Mouse and keys:\n" + expected), std::string::npos) << out;
+    // The rows of help, undo and steering are in it.
+    for (const char *key : {"Ctrl+Z", "Ctrl+Y, Ctrl+Shift+Z", "F1, H", "Home", "Page Up", "Escape"})
+        EXPECT_NE(out.find(key), std::string::npos) << key;
 }
 
 TEST(ToolsOptions, ManualPagesRenderWithoutWarnings)
