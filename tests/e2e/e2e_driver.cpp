@@ -302,15 +302,21 @@ void Velmora::click(int x, int y)
 bool Velmora::clickUntil(int x, int y, const std::function<bool(const Picture &)> &done, int ms)
 {
     Picture before = capture();
-    auto sent = std::chrono::steady_clock::now();
+    // When the click was sent, on the program's clock under the test clock.
+    auto sentAt = [&] {
+        return testClockMs > 0 ? programTime()
+                               : std::chrono::duration<double, std::milli>(
+                                     std::chrono::steady_clock::now().time_since_epoch()).count();
+    };
+    double sent = sentAt();
     int clicks = 1;
     click(x, y);
-    return e2eWaitFor([&] {
+    return waitProgram([&] {
         Picture now = capture();
         if (done(now)) return true;
-        bool quiet = std::chrono::steady_clock::now() - sent > std::chrono::seconds(3);
+        bool quiet = sentAt() - sent > 3000.0;
         if (quiet && clicks < 3 && !now.rgb.empty() && e2eDifferingPixels(now, before, 0) == 0) {
-            sent = std::chrono::steady_clock::now();
+            sent = sentAt();
             clicks++;
             click(x, y);
         }
@@ -402,26 +408,35 @@ bool Velmora::runProgramMs(double ms, int wallMs)
     return waitProgramTime(now + ms, wallMs);
 }
 
+bool Velmora::waitProgram(const std::function<bool()> &done, int ms, int pollMs)
+{
+    if (testClockMs <= 0) return e2eWaitFor(done, ms, pollMs);
+    double start = programTime();
+    auto wallEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(20 * ms, 60000));
+    while (true) {
+        if (done()) return true;
+        double now = programTime();
+        if ((start >= 0 && now >= start + ms) || std::chrono::steady_clock::now() > wallEnd) return false;
+        if (start < 0) start = now;
+        std::this_thread::sleep_for(std::chrono::milliseconds(pollMs));
+    }
+}
+
 Picture Velmora::captureStable(int ms, bool wholeWindow)
 {
     const int bottom = wholeWindow ? 1 << 20 : 625;
     Picture last = capture(), now;
     int alike = 0;
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     // Apart by several frames even on a slow machine: 150 ms of the
     // program's own time under the test clock.
-    while (std::chrono::steady_clock::now() < until && alike < 3) {
-        int left = (int)std::chrono::duration_cast<std::chrono::milliseconds>(
-                       until - std::chrono::steady_clock::now()).count();
-        if (testClockMs > 0) {
-            if (!runProgramMs(150, std::max(left, 1))) break;
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(150, std::max(left, 0))));
-        }
+    waitProgram([&] {
+        if (testClockMs > 0) runProgramMs(150);
+        else std::this_thread::sleep_for(std::chrono::milliseconds(150));
         now = capture();
         alike = sameAbove(now, last, bottom) ? alike + 1 : 0;
         last = now;
-    }
+        return alike >= 3;
+    }, ms, 1);
     return last;
 }
 

@@ -107,10 +107,15 @@ struct Velmora {
     // Waits until the program's clock has moved on by ms from now (on the
     // wall clock: sleeps ms); false when it did not within wallMs.
     bool runProgramMs(double ms, int wallMs = 30000);
+    // Polls (every pollMs of wall time) until done() holds or ms have passed:
+    // ms of the program's own time under the test clock (at most 20 times
+    // as long, and at least a minute, of wall time), else of wall time.
+    bool waitProgram(const std::function<bool()> &done, int ms, int pollMs = 50);
     // Input in window coordinates.
     void click(int x, int y);
-    // Clicks and waits (at most ms) until done() holds for a capture. A
-    // click after which the window stays exactly as it was for 3 s was lost
+    // Clicks and waits (at most ms, on the program's clock under the test
+    // clock) until done() holds for a capture. A click after which the
+    // window stays exactly as it was for 3 s was lost
     // (sent while the program was loading, say) and is sent again, at most
     // twice more. False when done() never held.
     bool clickUntil(int x, int y, const std::function<bool(const Picture &)> &done, int ms = 10000);
