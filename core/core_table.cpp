@@ -365,6 +365,14 @@ int tableCount(const KeyedTable *t)
     return t->count;
 }
 
+int tableDenseFirst(const KeyedTable *t, intptr_t *first)
+{
+    if (!t || t->kind != TABLE_BY_VALUE || t->index || !t->data || t->elementSize <= 0 || t->count == 0)
+        return 0;
+    *first = valueEntry(t, 0)->key;
+    return 1;
+}
+
 // Without freed slots the in-use slots are exactly 0 .. usedSlots - 1.
 static bool noHoles(const KeyedTable *t) { return !t->index || t->index->freed.empty(); }
 

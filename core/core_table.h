@@ -44,6 +44,10 @@ int tableRemove(KeyedTable *t, intptr_t key);
 void *tableFirst(KeyedTable *t, intptr_t *keyOut);
 void *tableNext(KeyedTable *t, intptr_t *keyOut);
 int tableCount(const KeyedTable *t);
+// For a table keyed by value whose keys still run on by one from its first
+// (no element ever freed out of order): 1, with the first key; the element
+// of key first + i (0 <= i < count) is then slot i. Else 0.
+int tableDenseFirst(const KeyedTable *t, intptr_t *first);
 // Slot index (ordinal 0) or number of in-use slots before it, or -1.
 int tableIndexOf(KeyedTable *t, intptr_t key, int ordinal);
 // Element of slot n (ordinal 0) or the n-th in-use element, or null.

@@ -71,6 +71,10 @@ struct FastBatch {
     int section = 0;
     char comment = '#';
     size_t most = 0;
+    // The Model's points when their numbers run on by one (else null).
+    const ModelPoint *densePoints = nullptr;
+    intptr_t denseFirst = 0;
+    uintptr_t denseCount = 0;
 };
 
 // ---- [SECTION] reading one chunk ----------------------------------------------------
@@ -109,7 +113,13 @@ static int chunkPolygon(FastBatch *b, Chunk *c, const FastToken *t, int count)
     if (group < 0 || group > 4) return 1;
     const ModelPoint *points[FAST_TOKENS];
     for (int i = 0; i < n; i++) {
-        points[i] = modelFindPoint(b->model, vertices[i]);
+        if (b->densePoints) {
+            // The lookup of a table whose keys run on by one, done here.
+            uintptr_t offset = (uintptr_t)(intptr_t)vertices[i] - (uintptr_t)b->denseFirst;
+            points[i] = offset < b->denseCount ? b->densePoints + offset : nullptr;
+        } else {
+            points[i] = modelFindPoint(b->model, vertices[i]);
+        }
         if (!points[i]) return 1;
     }
     int32_t *out = modelArenaBlockData(c->block);
@@ -132,7 +142,7 @@ static int chunkLine(FastBatch *b, Chunk *c, const char *line, size_t length, si
 {
     if (length == 0 || line[0] == b->comment) return 1; // no tokens
     FastToken tokens[FAST_TOKENS];
-    int count = fastTokens(line, line + length, tokens);
+    int count = fastLineTokens(line, line + length, tokens, b->section == SECTION_TRIANGLES);
     if (count < 0) return 0;
     if (count == 0) return 1; // blanks only
     if (!tokens[0].isInt) return 0;
@@ -438,6 +448,13 @@ int fastBatchRun(FastLines *fast, int file, size_t most, int *consumed)
     b->section = section;
     b->comment = fast->comment;
     b->most = most;
+    b->densePoints = nullptr;
+    KeyedTable *points = &reader->model->points;
+    if (section == SECTION_TRIANGLES && points->elementSize == (int32_t)sizeof(ModelPoint) &&
+        tableDenseFirst(points, &b->denseFirst)) {
+        b->densePoints = (const ModelPoint *)points->data;
+        b->denseCount = (uintptr_t)tableCount(points);
+    }
     splitChunks(b, from, lastFeed + 1);
     if (!prepareChunks(b)) return 0;
     b->firstStop.store(b->chunkCount);

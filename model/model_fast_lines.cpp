@@ -136,7 +136,7 @@ static int fastLine(FastLines *fast, const char *line, size_t length)
 {
     if (length == 0 || line[0] == fast->comment) return 1; // no tokens
     FastToken tokens[FAST_TOKENS];
-    int count = fastTokens(line, line + length, tokens);
+    int count = fastLineTokens(line, line + length, tokens, fast->reader->section == SECTION_TRIANGLES);
     if (count < 0) return 0;
     if (count == 0) return 1; // blanks only
     if (!tokens[0].isInt) return 0;

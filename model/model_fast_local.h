@@ -154,6 +154,41 @@ static inline int fastTokens(const char *p, const char *end, FastToken *tokens)
     }
 }
 
+// The same split for a line of plain integers of up to seven digits each,
+// the form of nearly every triangles line, without fastNumber's checks for
+// fractions and long digit runs. -1 for any other line (more tokens than
+// FAST_TOKENS included): fastTokens then reads it.
+static inline int fastIntTokens(const char *p, const char *end, FastToken *tokens)
+{
+    int count = 0;
+    for (;;) {
+        while (p < end && (*p == ' ' || *p == '\t')) p++;
+        if (p == end) return count;
+        if (count == FAST_TOKENS) return -1;
+        int negative = *p == '-';
+        p += negative;
+        uint64_t value;
+        int n = digitRun(p, end - p, &value);
+        if (n == 0 || n == 8) return -1;
+        p += n;
+        if (p < end && *p != ' ' && *p != '\t') return -1;
+        FastToken &t = tokens[count++];
+        t.isInt = 1;
+        t.intValue = negative ? -(int)value : (int)value;
+        t.value = (float)t.intValue;
+    }
+}
+
+// fastTokens for a line, trying the integer form first in a triangles section.
+static inline int fastLineTokens(const char *p, const char *end, FastToken *tokens, int triangles)
+{
+    if (triangles) {
+        int count = fastIntTokens(p, end, tokens);
+        if (count >= 0) return count;
+    }
+    return fastTokens(p, end, tokens);
+}
+
 // ---- [SECTION] triangle forms ----------------------------------------------------------
 
 // The vertices and group of a triangles line of plain integers, read as the
