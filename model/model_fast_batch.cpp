@@ -18,6 +18,9 @@
 #include <new>
 #include <thread>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -95,6 +98,41 @@ static int chunkPoint(Chunk *c, const FastToken *t, int count, size_t limit)
     return 1;
 }
 
+// boxGrowthAdd for each of the points in turn, with its comparisons made
+// on the three axes at once: a bound takes the point's coordinate when the
+// coordinate is beyond it or the bound is still unset (NaN), bit for bit.
+static void chunkBoxAdd(BoxGrowth *g, const ModelPoint *const *points, int n)
+{
+    if (n <= 0) return;
+#if defined(__SSE2__)
+    if (!g->hasFirst) {
+        g->first[0] = points[0]->x;
+        g->first[1] = points[0]->y;
+        g->first[2] = points[0]->z;
+        g->hasFirst = 1;
+    }
+    __m128 lo = _mm_setr_ps(g->box[0][0], g->box[0][1], g->box[0][2], 0.0f);
+    __m128 hi = _mm_setr_ps(g->box[1][0], g->box[1][1], g->box[1][2], 0.0f);
+    for (int i = 0; i < n; i++) {
+        __m128 p = _mm_setr_ps(points[i]->x, points[i]->y, points[i]->z, 0.0f);
+        __m128 takeLo = _mm_or_ps(_mm_cmplt_ps(p, lo), _mm_cmpunord_ps(lo, lo));
+        lo = _mm_or_ps(_mm_and_ps(takeLo, p), _mm_andnot_ps(takeLo, lo));
+        __m128 takeHi = _mm_or_ps(_mm_cmpgt_ps(p, hi), _mm_cmpunord_ps(hi, hi));
+        hi = _mm_or_ps(_mm_and_ps(takeHi, p), _mm_andnot_ps(takeHi, hi));
+    }
+    float out[4];
+    _mm_storeu_ps(out, lo);
+    memcpy(g->box[0], out, sizeof g->box[0]);
+    _mm_storeu_ps(out, hi);
+    memcpy(g->box[1], out, sizeof g->box[1]);
+#else
+    for (int i = 0; i < n; i++) {
+        float p[3] = {points[i]->x, points[i]->y, points[i]->z};
+        boxGrowthAdd(g, p);
+    }
+#endif
+}
+
 static void mirrorOf(const ModelPoint *point, int axis, float out[3])
 {
     out[0] = point->x;
@@ -126,14 +164,13 @@ static int chunkPolygon(FastBatch *b, Chunk *c, const FastToken *t, int count)
     if (!out || c->used + n > modelArenaBlockCapacity(c->block)) return 0;
     memcpy(out + c->used, vertices, sizeof(int32_t) * (size_t)n);
     c->used += n;
-    for (int i = 0; i < n; i++) {
-        float p[3] = {points[i]->x, points[i]->y, points[i]->z};
-        boxGrowthAdd(&c->box, p);
-        if (b->layer->mirrored) {
+    chunkBoxAdd(&c->box, points, n);
+    if (b->layer->mirrored)
+        for (int i = 0; i < n; i++) {
+            float p[3];
             mirrorOf(points[i], b->layer->mirrorAxis, p);
             boxGrowthAdd(&c->mirror, p);
         }
-    }
     c->shapes.push_back(ShapeRecord{(int16_t)n, (int16_t)group});
     return 1;
 }

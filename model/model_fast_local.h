@@ -67,9 +67,10 @@ static inline int digitRun(const char *p, long limit, uint64_t *value)
         return 0;
     }
     // Digit values, the first digit in the lowest byte; then the digits are
-    // moved up so that zeros lead, and combined in three multiplications.
+    // moved up so that zeros lead (the bytes after them leave at the top; a
+    // borrow from them only runs upwards), and combined in three multiplications.
     uint64_t d = w - threes;
-    if (n < 8) d = (d & ((1ull << (8 * n)) - 1)) << (8 * (8 - n));
+    if (n < 8) d <<= 8 * (8 - n);
     d = d * 10 + (d >> 8);
     d = (((d & 0x000000FF000000FFull) * 0x000F424000000064ull) +
          (((d >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >> 32;
