@@ -570,3 +570,30 @@ TEST(KeyedTable, InsertOverwriteFindsKeysAndTakesSlotsLikeInsert)
     tableFree(&a);
     tableFree(&b);
 }
+
+TEST(KeyedTable, DenseFirstAnswersWhileKeysRunOnByOne)
+{
+    intptr_t first = -1;
+    KeyedTable t = makeTable(TABLE_BY_VALUE);
+    EXPECT_EQ(0, tableDenseFirst(&t, &first)); // empty
+    for (intptr_t key = 5; key < 45; key++) ASSERT_NE(nullptr, tableInsert(&t, key));
+    ASSERT_EQ(1, tableDenseFirst(&t, &first));
+    EXPECT_EQ(5, first);
+    // Key first + i is slot i, as the lookup finds it.
+    for (int i = 0; i < tableCount(&t); i++) EXPECT_EQ(i, slotOf(&t, tableFind(&t, first + i))) << i;
+    ASSERT_NE(nullptr, tableInsert(&t, 100)); // a gap ends the run
+    EXPECT_EQ(0, tableDenseFirst(&t, &first));
+    tableFree(&t);
+
+    KeyedTable removed = makeTable(TABLE_BY_VALUE);
+    for (intptr_t key = 1; key <= 10; key++) ASSERT_NE(nullptr, tableInsert(&removed, key));
+    ASSERT_EQ(1, tableRemove(&removed, 3));
+    EXPECT_EQ(0, tableDenseFirst(&removed, &first));
+    tableFree(&removed);
+
+    KeyedTable names = makeTable(TABLE_BY_NAME);
+    ASSERT_NE(nullptr, tableInsert(&names, (intptr_t) "a"));
+    EXPECT_EQ(0, tableDenseFirst(&names, &first));
+    tableFree(&names);
+    EXPECT_EQ(0, tableDenseFirst(nullptr, &first));
+}
