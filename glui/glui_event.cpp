@@ -159,11 +159,29 @@ static void buttonBookkeeping(const WindowEvent *e)
     }
 }
 
+// Wheel notches arrive as presses and releases of GLUT buttons 3 to 6
+// (window buttons 4 to 7): up, down, left, right.
+enum { WHEEL_FIRST_BUTTON = 4, WHEEL_LAST_BUTTON = 7 };
+
+// A wheel notch scrolls the panel under the pointer and is nothing else: no
+// held button, no widget activation, no event for the application (its
+// handler knows buttons 1 to 3 only). Its release is dropped.
+static void wheelNotch(const WindowEvent *e)
+{
+    if (e->state != 0) return;
+    int forward = e->button == 5 || e->button == 7;
+    if (gluiWheelPanel(gluiPanelAt(e->x, e->y), forward ? 1 : -1)) gluiRedisplay();
+}
+
 void gluiTranslateEvent(WindowEvent *e)
 {
     if (!e) return;
     toolkit.pointerX = e->x;
     toolkit.pointerY = e->y;
+    if (e->button >= WHEEL_FIRST_BUTTON && e->button <= WHEEL_LAST_BUTTON) {
+        wheelNotch(e);
+        return;
+    }
     // 1. Button bookkeeping.
     if (e->button) buttonBookkeeping(e);
     // 2. Nothing more without a handler.

@@ -145,6 +145,48 @@ int gluiSetInvisibleColorTGA(int id, float red, float green, float blue)
     return textureRegister("gluiSetInvisibleColorTGA", src->width, src->height, 1, pixels);
 }
 
+// A colour component 0..1 as a byte, rounded; outside values clamped.
+static uint8_t colorByte(float c)
+{
+    if (!(c > 0.0f)) return 0;
+    if (c >= 1.0f) return 255;
+    return (uint8_t)(int)(c * 255.0f + 0.5f);
+}
+
+int gluiNewColorTGA(float red, float green, float blue)
+{
+    texturesCreate();
+    uint8_t *pixels = (uint8_t *)malloc(3);
+    if (!pixels) return textureFail("gluiNewColorTGA", "out of memory");
+    pixels[0] = colorByte(red);
+    pixels[1] = colorByte(green);
+    pixels[2] = colorByte(blue);
+    return textureRegister("gluiNewColorTGA", 1, 1, 0, pixels);
+}
+
+int gluiEdgeColorTGA(int id, int edge, float rgb[3])
+{
+    if (!rgb || edge < GLUI_EDGE_LEFT || edge > GLUI_EDGE_BOTTOM)
+        return textureFail("gluiEdgeColorTGA", "bad input");
+    if (!textureCheck("gluiEdgeColorTGA", id)) return 0;
+    TextureEntry *e = textureFind(id);
+    if (e->width < 1 || e->height < 1 || !e->pixels) return textureFail("gluiEdgeColorTGA", "no pixels");
+    // The pixels along the edge: a column for left and right, a row for top
+    // and bottom (row 0 is the top row).
+    int vertical = edge == GLUI_EDGE_LEFT || edge == GLUI_EDGE_RIGHT;
+    int count = vertical ? e->height : e->width;
+    size_t stride = e->hasAlpha ? 4 : 3;
+    double sum[3] = {0.0, 0.0, 0.0};
+    for (int i = 0; i < count; i++) {
+        int x = vertical ? (edge == GLUI_EDGE_LEFT ? 0 : e->width - 1) : i;
+        int y = vertical ? i : (edge == GLUI_EDGE_TOP ? 0 : e->height - 1);
+        const uint8_t *p = e->pixels + ((size_t)y * (size_t)e->width + (size_t)x) * stride;
+        for (int c = 0; c < 3; c++) sum[c] += p[c];
+    }
+    for (int c = 0; c < 3; c++) rgb[c] = (float)(sum[c] / (255.0 * count));
+    return 1;
+}
+
 int gluiInitTexture(int id)
 {
     if (!textureCheck("gluiInitTexture", id)) return 0;

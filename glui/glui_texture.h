@@ -10,6 +10,13 @@ int gluiCloseTGA(int id);
 // A new RGBA texture where the pixels equal to the colour (0..1 each) are
 // transparent; the source stays registered. 0 on failure.
 int gluiSetInvisibleColorTGA(int id, float red, float green, float blue);
+// A new one-pixel RGB texture of the colour (0..1 each), or 0.
+int gluiNewColorTGA(float red, float green, float blue);
+// Edges of a picture for gluiEdgeColorTGA.
+enum { GLUI_EDGE_LEFT = 0, GLUI_EDGE_RIGHT = 1, GLUI_EDGE_TOP = 2, GLUI_EDGE_BOTTOM = 3 };
+// The mean colour (0..1 each) of the texture's outermost column or row on
+// that edge into rgb: 1, or 0 for a bad id or edge.
+int gluiEdgeColorTGA(int id, int edge, float rgb[3]);
 // Uploads the texture's pixels to OpenGL: 1, or 0 for a bad or unknown id.
 int gluiInitTexture(int id);
 // Prepares drawing with the texture (0: untextured): 1, or 0 on failure.

@@ -156,6 +156,17 @@ void gluiLayoutPanels()
     }
 }
 
+// How far the panel's content can scroll in x and in y (0: it fits).
+static void scrollLimits(const Panel *panel, int *limitX, int *limitY)
+{
+    *limitX = panel->contentRight - panel->width;
+    *limitY = panel->contentBottom - panel->height;
+    if (*limitX < 0) *limitX = 0;
+    if (*limitY < 0) *limitY = 0;
+    if (panel->contentRight <= panel->x + panel->width) *limitX = 0;
+    if (panel->contentBottom <= panel->y + panel->height) *limitY = 0;
+}
+
 int gluiScrollPanel(Panel *panel, int dx, int dy)
 {
     if (!panel) return 0;
@@ -163,15 +174,31 @@ int gluiScrollPanel(Panel *panel, int dx, int dy)
     panel->scrollY += dy;
     if (panel->scrollX < 0) panel->scrollX = 0;
     if (panel->scrollY < 0) panel->scrollY = 0;
-    int limitX = panel->contentRight - panel->width;
-    int limitY = panel->contentBottom - panel->height;
-    if (limitX < 0) limitX = 0;
-    if (limitY < 0) limitY = 0;
-    if (panel->contentRight <= panel->x + panel->width) limitX = 0;
-    if (panel->contentBottom <= panel->y + panel->height) limitY = 0;
+    int limitX, limitY;
+    scrollLimits(panel, &limitX, &limitY);
     if (panel->scrollX > limitX) panel->scrollX = limitX;
     if (panel->scrollY > limitY) panel->scrollY = limitY;
     return limitX > 0 || limitY > 0;
+}
+
+int gluiWheelPanel(Panel *panel, int notches)
+{
+    if (!panel || !notches) return 0;
+    int limitX, limitY;
+    scrollLimits(panel, &limitX, &limitY);
+    if (limitX <= 0 && limitY <= 0) return 0;
+    // One notch moves the content by its widest (or tallest) widget and the
+    // margin: one button of a bar.
+    int stepX = 0, stepY = 0;
+    for (Widget *w = panel->widgets; w; w = w->next) {
+        if (!w->visible || !w->inLayout) continue;
+        if (w->width > stepX) stepX = w->width;
+        if (w->height > stepY) stepY = w->height;
+    }
+    stepX += panel->margin;
+    stepY += panel->margin;
+    if (limitX > 0) return gluiScrollPanel(panel, notches * stepX, 0);
+    return gluiScrollPanel(panel, 0, notches * stepY);
 }
 
 // ---- hit tests ----------------------------------------------------------------
@@ -213,6 +240,28 @@ Widget *gluiWidgetAt(int x, int y)
     }
     gluiSetDrawOffset(0, 0);
     return best;
+}
+
+int gluiVisibleWidgetRects(GluiWidgetRect *out, int capacity)
+{
+    int n = 0;
+    for (Panel *p = gluiWidgets.first; p; p = p->next) {
+        if (!p->visible) continue;
+        for (Widget *w = p->widgets; w; w = w->next) {
+            if (!w->visible) continue;
+            if (out && n < capacity) {
+                GluiWidgetRect *r = &out[n];
+                r->panel = p;
+                r->widget = w;
+                r->x = w->inLayout ? w->x - p->scrollX : w->x;
+                r->y = w->inLayout ? w->y + p->scrollY : w->y;
+                r->width = w->width;
+                r->height = w->height;
+            }
+            n++;
+        }
+    }
+    return n;
 }
 
 // ---- widgets --------------------------------------------------------------------
@@ -269,6 +318,17 @@ Widget *gluiNewImage(Panel *panel, const char *name, int x, int y, int depth,
 {
     return widgetNewImageKind(panel, name, GLUI_KIND_IMAGE, x, y, depth, width, height,
                               image, nullptr, nullptr, 0);
+}
+
+Widget *gluiNewColorImage(Panel *panel, const char *name, int x, int y, int depth,
+                          int width, int height, float red, float green, float blue)
+{
+    Widget *w = widgetAdd(panel, name, GLUI_KIND_IMAGE, x, y, depth, width, height);
+    if (!w) return nullptr;
+    w->image = gluiNewColorTGA(red, green, blue);
+    w->alternateImage = w->image;
+    gluiLayoutPanel(panel);
+    return w;
 }
 
 Widget *gluiNewButton(Panel *panel, const char *name, int x, int y, int depth,

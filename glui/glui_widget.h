@@ -92,12 +92,29 @@ void gluiLayoutPanels();
 // Scrolls by dx, dy within the content: 1 when the panel has anything to
 // scroll, else 0 (the offset then stays 0, 0).
 int gluiScrollPanel(Panel *panel, int dx, int dy);
+// One mouse-wheel step of notches (positive: toward the content's end):
+// scrolls along x when the content is wider than the box, else along y,
+// by the widest (tallest) widget in layout plus the margin per notch. The
+// result of gluiScrollPanel; 0 for null, no notches or nothing to scroll.
+int gluiWheelPanel(Panel *panel, int notches);
 // The visible panel under the point with the smallest depth (later wins a
 // tie), or null.
 Panel *gluiPanelAt(int x, int y);
 // The visible widget under the point with the smallest depth (later wins a
 // tie), with its panel's scroll applied to widgets in layout; or null.
 Widget *gluiWidgetAt(int x, int y);
+
+// Where a visible widget of a visible panel sits on the screen at rest: its
+// panel's scroll applied when it is in layout, no fly-in displacement.
+struct GluiWidgetRect {
+    const Panel *panel;
+    const Widget *widget;
+    int x, y, width, height;
+};
+// Fills out (up to capacity entries, in drawing order) with the rectangles
+// of every visible widget of every visible panel and answers how many
+// there are; a null out only counts them.
+int gluiVisibleWidgetRects(GluiWidgetRect *out, int capacity);
 
 // ---- widgets --------------------------------------------------------------
 // Constructors append to the panel (depth clamped to 1000) and lay it out
@@ -108,6 +125,9 @@ Widget *gluiWidgetAt(int x, int y);
 // Image (kind 0): shows its picture, has no callback.
 Widget *gluiNewImage(Panel *panel, const char *name, int x, int y, int depth,
                      int width, int height, const char *image);
+// Image (kind 0) filled with one colour (0..1 each), from a texture of its own.
+Widget *gluiNewColorImage(Panel *panel, const char *name, int x, int y, int depth,
+                          int width, int height, float red, float green, float blue);
 // Button (kind 1): runs the callback when activated.
 Widget *gluiNewButton(Panel *panel, const char *name, int x, int y, int depth,
                       int width, int height, const char *image,

@@ -125,6 +125,10 @@ struct Camera {
     int32_t justRotated;     // set when a step differs from the stored spin
     float spinWaitMs;        // time since the frame after the last step, until the
                              // spin replays (after one 30 ms step); -1 while it replays
+    // The part of the window the view is fitted into (window pixels, top
+    // left origin), such as the room between an overlay's top and bottom
+    // buttons; a width or height of 0 means the whole window.
+    int32_t freeX, freeY, freeWidth, freeHeight;
 };
 
 // ---- [SECTION] renderer object and frame (render_main.cpp) ----------------------
@@ -176,7 +180,8 @@ void renderDefaultSettings(Renderer *r);
 
 // The process-wide camera values.
 Camera *viewGetCamera();
-// Window-creation defaults: pan 0, zoom 1.2, limits 0.01 and 10, offset 0.
+// Window-creation defaults: pan 0, zoom 1.2, limits 0.01 and 10, offset 0,
+// the whole window as the free rectangle.
 void viewResetState();
 // S = 2 x min(width, height) when both are positive.
 void viewInitExtents(int32_t width, int32_t height);
@@ -188,8 +193,17 @@ void viewFitRadius(float radius);
 float viewDistance();
 // Far plane for the current zoom and S.
 float viewFarPlane();
-// Loads the projection: perspective, pan and distance.
+// Loads the projection: perspective, pan and distance. With a free
+// rectangle, the 30 degree view spans that rectangle (centred on it, its
+// aspect) instead of the whole window; what lies outside it is still drawn.
 void viewApplyProjection();
+// Sets the free rectangle (a width or height of 0: the whole window).
+void viewSetFreeRect(int32_t x, int32_t y, int32_t width, int32_t height);
+// Sets S so that, at the largest zoom and without pan, every corner of the
+// box (scene coordinates), turned by GL's current model-view rotation about
+// the scene offset, projects inside the free rectangle with a 5% margin.
+// Needs the GL context; an empty box (min above max) changes nothing.
+void viewFitBox(const float box[2][3]);
 void viewSetOffset(float x, float y, float z);
 // glTranslatef by minus the scene offset.
 void viewApplyOffset();
@@ -260,6 +274,9 @@ void renderRecomputeRadius(Renderer *r);
 // Recomputes, stores and answers the scene centre (three floats in the Renderer).
 const float *renderSceneCentre(Renderer *r);
 float renderSceneRadius(Renderer *r);
+// The box around every registered model as placed into box (min, max):
+// 1, or 0 (box untouched) when no model is registered.
+int renderSceneBox(Renderer *r, float box[2][3]);
 void renderSetSceneCentre(Renderer *r, float x, float y, float z);
 
 // ---- [SECTION] scene drawing (render_scene.cpp) -------------------------------------

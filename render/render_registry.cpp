@@ -254,11 +254,10 @@ void renderRecomputeRadius(Renderer *r)
     }
 }
 
-const float *renderSceneCentre(Renderer *r)
+int renderSceneBox(Renderer *r, float all[2][3])
 {
-    if (!r) return nullptr;
-    renderRecomputeRadius(r);
-    float box[2][3], all[2][3];
+    if (!r || !all) return 0;
+    float box[2][3], grown[2][3];
     int any = 0;
     for (int slot = tableNextSlot(&r->models, -1); slot >= 0;
          slot = tableNextSlot(&r->models, slot)) {
@@ -267,11 +266,25 @@ const float *renderSceneCentre(Renderer *r)
         ModelInstance *in = renderInstance(r, *entry);
         modelBoxTransformed(*entry, in ? in->placement : nullptr, box);
         for (int i = 0; i < 3; i++) {
-            if (!any || box[0][i] < all[0][i]) all[0][i] = box[0][i];
-            if (!any || box[1][i] > all[1][i]) all[1][i] = box[1][i];
+            if (!any || box[0][i] < grown[0][i]) grown[0][i] = box[0][i];
+            if (!any || box[1][i] > grown[1][i]) grown[1][i] = box[1][i];
         }
         any = 1;
     }
+    if (any)
+        for (int i = 0; i < 3; i++) {
+            all[0][i] = grown[0][i];
+            all[1][i] = grown[1][i];
+        }
+    return any;
+}
+
+const float *renderSceneCentre(Renderer *r)
+{
+    if (!r) return nullptr;
+    renderRecomputeRadius(r);
+    float all[2][3];
+    int any = renderSceneBox(r, all);
     for (int i = 0; i < 3; i++)
         r->sceneCentre[i] = any ? all[0][i] + (all[1][i] - all[0][i]) * 0.5f : 0.0f;
     return r->sceneCentre;

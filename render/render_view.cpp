@@ -6,7 +6,7 @@
 #include <cmath>
 
 static Camera camera = {0.0f, 0.0f, 1.2f, 0.01f, 10.0f, 0.0f, 0, 0, {0.0f, 0.0f, 0.0f},
-                        0.0f, 0.0f, 0};
+                        0.0f, 0.0f, 0, 0.0f, 0, 0, 0, 0};
 
 Camera *viewGetCamera() { return &camera; }
 
@@ -17,6 +17,7 @@ void viewResetState()
     camera.zoomMin = 0.01f;
     camera.zoomMax = 10.0f;
     camera.offset[0] = camera.offset[1] = camera.offset[2] = 0.0f;
+    viewSetFreeRect(0, 0, 0, 0);
 }
 
 void viewInitExtents(int32_t width, int32_t height)
@@ -47,16 +48,77 @@ float viewFarPlane()
     return d > camera.sceneSize ? 2.0f * d : 2.0f * camera.sceneSize;
 }
 
+void viewSetFreeRect(int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    camera.freeX = x;
+    camera.freeY = y;
+    camera.freeWidth = width;
+    camera.freeHeight = height;
+}
+
+// 1 when a free rectangle narrower or lower than the window is in force.
+static int freeRectInForce()
+{
+    return camera.freeWidth > 0 && camera.freeHeight > 0 && camera.width > 0 && camera.height > 0;
+}
+
+// Width over height of the rectangle the view spans.
+static double viewAspect()
+{
+    if (freeRectInForce()) return (double)camera.freeWidth / (double)camera.freeHeight;
+    // A window shrunk to no height would divide by zero: use a height of 1.
+    int height = camera.height > 0 ? camera.height : 1;
+    return (double)camera.width / (double)height;
+}
+
 void viewApplyProjection()
 {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     float d = viewDistance();
-    // A window shrunk to no height would divide by zero: use a height of 1.
-    int height = camera.height > 0 ? camera.height : 1;
-    gluPerspective(30.0, (double)camera.width / (double)height, 1.0, viewFarPlane());
+    if (freeRectInForce()) {
+        // The whole view lands in the free rectangle: its normalised device
+        // square shrunk to the rectangle's share of the window and moved to
+        // the rectangle's centre (y up in device coordinates).
+        double w = camera.width, h = camera.height;
+        double cx = (camera.freeX + camera.freeWidth * 0.5) * 2.0 / w - 1.0;
+        double cy = 1.0 - (camera.freeY + camera.freeHeight * 0.5) * 2.0 / h;
+        glTranslated(cx, cy, 0.0);
+        glScaled(camera.freeWidth / w, camera.freeHeight / h, 1.0);
+    }
+    gluPerspective(30.0, viewAspect(), 1.0, viewFarPlane());
     glTranslatef(-camera.panX, -camera.panY, -d);
     glMatrixMode(GL_MODELVIEW);
+}
+
+void viewFitBox(const float box[2][3])
+{
+    if (!box) return;
+    for (int i = 0; i < 3; i++)
+        if (box[0][i] > box[1][i]) return;
+    // Half the field of view each way, 5% kept free at the edges.
+    const double tanY = tan(15.0 * M_PI / 180.0) / 1.05, tanX = tanY * viewAspect();
+    float m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m); // column-major rotation
+    // A corner at eye coordinates e (before the step back by d) is inside
+    // when |e.x| <= tanX (d - e.z) and |e.y| <= tanY (d - e.z), and in front
+    // of the near plane when d - e.z >= 1.
+    double need = 0.0;
+    for (int k = 0; k < 8; k++) {
+        double p[3];
+        for (int i = 0; i < 3; i++) p[i] = box[(k >> i) & 1][i] - camera.offset[i];
+        double e[3];
+        for (int r = 0; r < 3; r++) e[r] = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2];
+        double least = e[2] + fabs(e[0]) / tanX;
+        if (e[2] + fabs(e[1]) / tanY > least) least = e[2] + fabs(e[1]) / tanY;
+        if (e[2] + 2.0 > least) least = e[2] + 2.0;
+        if (least > need) need = least;
+    }
+    // d = zoom x S / 2 from zoom 1 up, (2 zoom - 1) x S / 2 below it.
+    double z = camera.zoomMax;
+    double factor = z >= 1.0 ? z : 2.0 * z - 1.0;
+    if (factor <= 0.0 || need <= 0.0) return;
+    camera.sceneSize = (float)(2.0 * need / factor);
 }
 
 void viewSetOffset(float x, float y, float z)
@@ -150,7 +212,9 @@ void viewPanPixels(float dx, float dy)
 {
     // The view centre lies at the view distance in front of the eye; there
     // one pixel spans 2 d tan(fov / 2) / height scene units (fov 30 degrees).
-    float height = camera.height > 0 ? (float)camera.height : 1.0f;
+    // The 30 degrees span the free rectangle when there is one.
+    float height = freeRectInForce() ? (float)camera.freeHeight
+                 : camera.height > 0 ? (float)camera.height : 1.0f;
     float unitsPerPixel = 2.0f * viewDistance() * tanf(15.0f * 3.14159265f / 180.0f) / height;
     camera.panX = camera.panX - dx * unitsPerPixel;
     camera.panY = camera.panY + dy * unitsPerPixel;

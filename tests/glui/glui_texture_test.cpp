@@ -123,6 +123,51 @@ TEST_F(Textures, ColourKeyingClearsExactlyTheKeyPixels)
     EXPECT_EQ(gluiCloseTGA(id), 1);
 }
 
+TEST_F(Textures, EdgeColoursAreTheMeansOfTheOutermostRowsAndColumns)
+{
+    // 3 x 2: left column (0,100,7) over (0,101,7), right (20,100,7) over (20,101,7).
+    for (int bits : {24, 32}) {
+        std::string path = file("e.tga", testTgaBytes(3, 2, bits, gradient));
+        int rgb = gluiOpenTGA(path.c_str());
+        int keyed = gluiSetInvisibleColorTGA(rgb, 1, 1, 1); // RGBA stride
+        for (int id : {rgb, keyed}) {
+            struct { int edge; float r, g; } cases[] = {
+                {GLUI_EDGE_LEFT, 0.0f, 100.5f}, {GLUI_EDGE_RIGHT, 20.0f, 100.5f},
+                {GLUI_EDGE_TOP, 10.0f, 100.0f}, {GLUI_EDGE_BOTTOM, 10.0f, 101.0f}};
+            for (auto &c : cases) {
+                float out[3] = {-1, -1, -1};
+                ASSERT_EQ(gluiEdgeColorTGA(id, c.edge, out), 1) << c.edge;
+                EXPECT_NEAR(out[0] * 255.0f, c.r, 1e-3) << bits << " edge " << c.edge;
+                EXPECT_NEAR(out[1] * 255.0f, c.g, 1e-3) << bits << " edge " << c.edge;
+                EXPECT_NEAR(out[2] * 255.0f, 7.0f, 1e-3) << bits << " edge " << c.edge;
+            }
+        }
+        float out[3];
+        EXPECT_EQ(gluiEdgeColorTGA(rgb, 4, out), 0);
+        EXPECT_EQ(gluiEdgeColorTGA(rgb, GLUI_EDGE_TOP, nullptr), 0);
+        EXPECT_EQ(gluiEdgeColorTGA(9999, GLUI_EDGE_TOP, out), 0);
+        EXPECT_STREQ(gluiMessageAt(0), "Error in gluiEdgeColorTGA (cannot find image)");
+        gluiCloseTGA(keyed);
+        gluiCloseTGA(rgb);
+    }
+}
+
+TEST_F(Textures, ColourTexturesAreOnePixelOfTheRoundedColour)
+{
+    int id = gluiNewColorTGA(1.0f, 0.5f, -0.2f);
+    ASSERT_GT(id, 0);
+    int w = 0, h = 0, alpha = -1;
+    ASSERT_EQ(gluiTextureInfo(id, &w, &h, &alpha), 1);
+    EXPECT_EQ(w, 1);
+    EXPECT_EQ(h, 1);
+    EXPECT_EQ(alpha, 0);
+    const unsigned char *p = gluiTexturePixels(id);
+    EXPECT_EQ(p[0], 255);
+    EXPECT_EQ(p[1], 128);
+    EXPECT_EQ(p[2], 0);
+    EXPECT_EQ(gluiCloseTGA(id), 1);
+}
+
 TEST_F(Textures, BindSetsBlendingByAlphaAndUnknownIdsAreLogged)
 {
     std::string path = file("b.tga", testTgaBytes(2, 2, 24, gradient));

@@ -151,6 +151,23 @@ TEST_F(Overlay, ScrolledPanelMovesOnlyWidgetsInLayout)
     EXPECT_EQ(gluiWidgetAt(5, 270), gluiFindWidget("i0"));
 }
 
+TEST_F(Overlay, ColourImageFillsItsRectangleAndClosesItsTexture)
+{
+    int before = gluiTextureCount();
+    Panel *p = gluiNewPanel("p", 0, 0, 0, W, H);
+    Widget *band = gluiNewColorImage(p, "band", 20, 30, 0, 100, 40, 0.2f, 0.4f, 0.8f);
+    ASSERT_NE(band, nullptr);
+    EXPECT_EQ(band->kind, GLUI_KIND_IMAGE);
+    EXPECT_EQ(gluiTextureCount(), before + 1);
+    gluiDrawPanels(gluiPanelList());
+    EXPECT_RGB(at(21, 31), 51, 102, 204);
+    EXPECT_RGB(at(118, 68), 51, 102, 204);
+    EXPECT_RGB(at(70, 28), 0, 0, 0);
+    EXPECT_RGB(at(122, 50), 0, 0, 0);
+    gluiDeletePanel("p");
+    EXPECT_EQ(gluiTextureCount(), before);
+}
+
 TEST_F(Overlay, HiddenPanelDrawsNothingAndItsFlyInWaits)
 {
     std::string red = solid("red.tga", RED);

@@ -181,6 +181,83 @@ TEST_F(WidgetTree, ScrollingStaysWithinTheContent)
     EXPECT_EQ(gluiScrollPanel(nullptr, 1, 1), 0);
 }
 
+TEST_F(WidgetTree, WheelScrollsOneWidgetAndTheMarginPerNotch)
+{
+    // A bar wider than the window scrolls along x, 60 + 10 per notch.
+    Panel *bar = gluiNewPanel("bar", 0, 0, 0, 800, 600);
+    for (int i = 0; i < 20; i++) button(bar, ("icon" + std::to_string(i)).c_str(), i * 70, 540, 0, 60, 60);
+    const int limitX = bar->contentRight - 800;
+    EXPECT_EQ(gluiWheelPanel(bar, 1), 1);
+    EXPECT_EQ(bar->scrollX, 70);
+    EXPECT_EQ(gluiWheelPanel(bar, 2), 1);
+    EXPECT_EQ(bar->scrollX, 210);
+    EXPECT_EQ(gluiWheelPanel(bar, -1), 1);
+    EXPECT_EQ(bar->scrollX, 140);
+    EXPECT_EQ(gluiWheelPanel(bar, -5), 1);
+    EXPECT_EQ(bar->scrollX, 0);
+    EXPECT_EQ(gluiWheelPanel(bar, 100), 1);
+    EXPECT_EQ(bar->scrollX, limitX);
+    EXPECT_EQ(bar->scrollY, 0);
+
+    // A column taller than the window scrolls along y.
+    Panel *column = gluiNewPanel("column", 0, 0, 0, 800, 600);
+    for (int i = 0; i < 12; i++) button(column, ("cell" + std::to_string(i)).c_str(), 0, i * 70, 0, 40, 60);
+    gluiSetPanelMargin(column, 0);
+    gluiLayoutPanel(column);
+    EXPECT_EQ(gluiWheelPanel(column, 1), 1);
+    EXPECT_EQ(column->scrollX, 0);
+    EXPECT_EQ(column->scrollY, 60);
+
+    // Content that fits, no notches and no panel scroll nothing.
+    Panel *fits = gluiNewPanel("fits", 0, 0, 0, 800, 600);
+    button(fits, "small", 100, 500, 0, 50, 50);
+    EXPECT_EQ(gluiWheelPanel(fits, 1), 0);
+    EXPECT_EQ(fits->scrollX, 0);
+    EXPECT_EQ(gluiWheelPanel(bar, 0), 0);
+    EXPECT_EQ(gluiWheelPanel(nullptr, 1), 0);
+}
+
+TEST_F(WidgetTree, VisibleRectsAreWhereWidgetsRestOnScreen)
+{
+    Panel *bar = gluiNewPanel("bar", 0, 0, 0, 800, 600);
+    Widget *pinned = button(bar, "pinned", 5, 500, 0, 40, 40);
+    gluiSetInLayout(pinned, 0);
+    for (int i = 0; i < 20; i++) button(bar, ("icon" + std::to_string(i)).c_str(), i * 70, 540, 0, 60, 60);
+    gluiShowWidget(gluiFindWidget("icon3"), 0);
+    gluiSetMotion(gluiFindWidget("icon4"), 300.0f, -20.0f, 0.5f); // flying in: counted at rest
+    Panel *hidden = gluiNewPanel("hidden", 0, 0, 0, 800, 600);
+    button(hidden, "unseen", 0, 0, 0, 10, 10);
+    gluiShowPanel(hidden, 0);
+    Panel *top = gluiNewPanel("top", 0, 0, 0, 800, 600);
+    button(top, "menu", 10, 10, 0, 128, 64);
+    ASSERT_EQ(gluiScrollPanel(bar, 100, 0), 1);
+
+    EXPECT_EQ(gluiVisibleWidgetRects(nullptr, 0), 1 + 19 + 1);
+    std::vector<GluiWidgetRect> rects(21);
+    ASSERT_EQ(gluiVisibleWidgetRects(rects.data(), 21), 21);
+    std::vector<std::string> names;
+    for (const GluiWidgetRect &r : rects) names.push_back(r.widget->name);
+    EXPECT_EQ(names[0], "pinned");
+    EXPECT_EQ(names[3], "icon2");
+    EXPECT_EQ(names[4], "icon4");
+    EXPECT_EQ(names[20], "menu");
+    // The pinned widget stays put; the scrolled ones move left; none flies.
+    EXPECT_EQ(rects[0].x, 5);
+    EXPECT_EQ(rects[0].y, 500);
+    EXPECT_EQ(rects[1].x, -100);
+    EXPECT_EQ(rects[4].x, 4 * 70 - 100);
+    EXPECT_EQ(rects[4].y, 540);
+    EXPECT_EQ(rects[4].width, 60);
+    EXPECT_EQ(rects[4].panel, bar);
+    EXPECT_EQ(rects[20].width, 128);
+    EXPECT_EQ(rects[20].height, 64);
+    EXPECT_EQ(rects[20].panel, top);
+    // A short buffer gets what fits and the full count.
+    GluiWidgetRect two[2];
+    EXPECT_EQ(gluiVisibleWidgetRects(two, 2), 21);
+    EXPECT_STREQ(two[1].widget->name, "icon0");
+}
+
 TEST_F(WidgetTree, RadioGroupsSpanPanels)
 {
     static const char *group = "mode";

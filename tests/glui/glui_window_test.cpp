@@ -269,3 +269,48 @@ TEST(GluiEvents, FivePixelsIsStillAClickSixScrollsThePanel)
     send(0, 1, 1, 130, 140);
     gluiClearPanels();
 }
+
+TEST(GluiEvents, WheelScrollsThePanelUnderThePointerAndClicksNothing)
+{
+    OPEN();
+    buildPanel(0);
+    Panel *p = gluiFindPanel("strip");
+    // GLUT wheel buttons 3 (up) and 4 (down) arrive as window buttons 4, 5,
+    // each notch a press and a release.
+    send(0, 5, 0, 20, 20);
+    send(0, 5, 1, 20, 20);
+    EXPECT_EQ(p->scrollX, 60); // one 50-pixel button and the 10-pixel margin
+    send(0, 5, 0, 20, 20);
+    send(0, 5, 1, 20, 20);
+    EXPECT_EQ(p->scrollX, 120);
+    send(0, 4, 0, 20, 20);
+    send(0, 4, 1, 20, 20);
+    EXPECT_EQ(p->scrollX, 60);
+    // The application sees redraws, never a button it does not know, and
+    // the release over a button does not click it.
+    ASSERT_EQ(events.size(), 3u);
+    for (const UiEvent &e : events) EXPECT_EQ(e.type, GLUI_DISPLAY);
+    EXPECT_TRUE(activated.empty());
+    // No button is held afterwards: motion is plain motion.
+    send(0, 0, 0, 30, 30);
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[3].type, GLUI_NONE);
+    // Outside every panel the wheel does nothing at all.
+    events.clear();
+    send(0, 5, 0, 100, 120);
+    send(0, 5, 1, 100, 120);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(p->scrollX, 60);
+    // A wheel notch in the middle of a click neither ends nor clicks it.
+    gluiLayoutPanels();
+    send(0, 1, 0, 20, 20);
+    send(0, 5, 0, 100, 120);
+    send(0, 5, 1, 100, 120);
+    send(0, 1, 1, 20, 20);
+    EXPECT_EQ(activated, std::vector<std::string>{"a"});
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].button, 1);
+    EXPECT_EQ(events[1].type, GLUI_BUTTON);
+    EXPECT_EQ(events[1].button, 0);
+    gluiClearPanels();
+}

@@ -352,6 +352,71 @@ TEST(RenderCamera, PixelPanMovesTheViewCentreAsFarAsThePointerAndZoomStepsStayIn
     EXPECT_FLOAT_EQ(viewGetZoom(), 2.0f);
     viewSetZoomLimits(0.01f, 10.0f);
     viewReset();
+}
+
+TEST(RenderCamera, FittedBoxLandsInTheFreeRectangleAtEveryTurn)
+{
+    OPEN_SCENE(r);
+    ASSERT_GT(openFit(r, "fixtures/quad.mod"), 0);
+    float box[2][3];
+    ASSERT_EQ(renderSceneBox(r, box), 1);
+    // A box three times as deep as the quad, off the scene centre.
+    box[0][2] -= 40.0f;
+    box[1][2] += 80.0f;
+    viewSetZoomLimits(0.6f, 2.0f);
+    struct Case {
+        int x, y, w, h;   // free rectangle, top-left origin
+        float turn, tilt; // view rotation before the fit
+    };
+    const Case cases[] = {
+        {20, 60, 160, 100, 0.0f, 0.0f},
+        {20, 60, 160, 100, 35.0f, 30.0f},
+        {0, 30, 200, 120, -60.0f, 75.0f},
+        {60, 10, 80, 170, 10.0f, -20.0f},
+    };
+    for (const Case &c : cases) {
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        viewRotate(c.turn, c.tilt);
+        viewSetFreeRect(c.x, c.y, c.w, c.h);
+        viewReset();
+        viewZoom(1.0e6f); // fully out, as groups open
+        viewFitBox(box);
+        // Every corner inside; the widest one near an edge (the fit is tight).
+        float reach = 0.0f;
+        for (int k = 0; k < 8; k++) {
+            int px, py;
+            sceneProject(box[k & 1][0], box[(k >> 1) & 1][1], box[(k >> 2) & 1][2], &px, &py);
+            int top = SCENE_H - py; // sceneProject gives a bottom-left origin
+            EXPECT_GE(px, c.x) << c.turn << " corner " << k;
+            EXPECT_LE(px, c.x + c.w) << c.turn << " corner " << k;
+            EXPECT_GE(top, c.y) << c.turn << " corner " << k;
+            EXPECT_LE(top, c.y + c.h) << c.turn << " corner " << k;
+            float fx = fabsf((float)px - (c.x + c.w * 0.5f)) / (c.w * 0.5f);
+            float fy = fabsf((float)top - (c.y + c.h * 0.5f)) / (c.h * 0.5f);
+            reach = fmaxf(reach, fmaxf(fx, fy));
+        }
+        EXPECT_GT(reach, 0.85f) << "the box fills too little of the rectangle, turn " << c.turn;
+        // The scene offset lands on the rectangle's centre.
+        const Camera *cam = viewGetCamera();
+        int cx, cy;
+        sceneProject(cam->offset[0], cam->offset[1], cam->offset[2], &cx, &cy);
+        EXPECT_NEAR(cx, c.x + c.w / 2, 1);
+        EXPECT_NEAR(SCENE_H - cy, c.y + c.h / 2, 1);
+        // A pan in pixels stays pixel-true inside the rectangle.
+        viewPanPixels(40.0f, -25.0f);
+        int mx, my;
+        sceneProject(cam->offset[0], cam->offset[1], cam->offset[2], &mx, &my);
+        EXPECT_NEAR(mx - cx, 40, 1) << c.turn;
+        EXPECT_NEAR(cy - my, -25, 1) << c.turn;
+        viewReset();
+    }
+    // An empty box changes nothing.
+    float before = viewGetCamera()->sceneSize;
+    float empty[2][3] = {{1, 1, 1}, {0, 0, 0}};
+    viewFitBox(empty);
+    EXPECT_EQ(viewGetCamera()->sceneSize, before);
+    viewSetFreeRect(0, 0, 0, 0);
     glLoadIdentity();
 }
 
