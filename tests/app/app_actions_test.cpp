@@ -363,7 +363,7 @@ TEST_F(PlayRun, EachActionMovesItsPiecesAndComesBack)
         int moved = -1;
         Box box = {0, 0, -1, -1};
         std::string counts;
-        for (int k = 0; k < 5 && (k == 0 || msSince(clicked) < lastMs); k++) {
+        for (int k = 0; k < 20 && (k == 0 || msSince(clicked) < lastMs); k++) {
             Picture running = shot();
             int n = differing(rest, running, sceneOf(rest));
             counts += " " + std::to_string(n);

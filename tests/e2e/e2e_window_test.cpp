@@ -70,8 +70,11 @@ TEST_F(E2e, FullScreenAtStartAndBySpaceAndByTheMenuButton)
     // The menu, then its full-screen button: full screen, and once more back.
     ASSERT_TRUE(v.clickChanges(kMenuX, kMenuY)) << "the menu did not open";
     v.captureStable(8000, true);
-    v.click(kMenuX, kFullScreenY);
-    ASSERT_TRUE(waitSize(v, 1280, 1024)) << "the full-screen button did nothing";
+    // The button flies in: a click that changed nothing is sent again.
+    int w = 0, h = 0;
+    ASSERT_TRUE(v.clickUntil(kMenuX, kFullScreenY, [&](const Picture &) {
+        return windowSize(v, &w, &h) && w == 1280 && h == 1024;
+    })) << "the full-screen button did nothing";
     v.key("Escape");
     ASSERT_TRUE(v.waitExit());
     EXPECT_EQ(v.exitCode, 0);
