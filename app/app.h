@@ -27,9 +27,12 @@ enum { CHOICE_WIREFRAME, CHOICE_TEXTURES, CHOICE_TRANSPARENCY, CHOICE_LIGHTING,
 struct BucketLayout {
     int32_t textureCount;             // pictures in "textures" plus "bonus"
     int32_t rows;                     // 4, 3 when H <= 640, 2 when H <= 320
+    int32_t perRow;                   // cells per row: textureCount / rows, more
+                                      // when fewer rows fit under the top buttons
     int32_t originX, originY;         // x of the paint icon, y of the first row
     int32_t column;                   // entries placed in the current row
-    int32_t step;                     // trunc(b + g): distance between cells
+    int32_t edge;                     // cell edge: b, less when rows would not fit
+    int32_t step;                     // trunc(edge + g): distance between cells
     int32_t startX;                   // x of the first cell of every row
     int32_t cellX, cellY;             // next cell: paintAddTextures leaves it after its
                                       // last one, so "bonus" continues "textures"

@@ -38,25 +38,25 @@ void actionAnimate()
 
 void actionShowBar()
 {
-    AppSizes z = appSizes();
+    int actions = gApp.kit.actionCount < KIT_ACTION_MAX ? gApp.kit.actionCount : KIT_ACTION_MAX;
+    Panel *panel = barNewFor(1 + (actions > 0 ? actions : 0), 0);
     BarGeometry bar = barGeometry();
-    Panel *panel = barNew();
     actionReset();
     // The root's icon reloads the kit in its own pose; then one toggle per
     // action, named from 0 and pictured from 1.
     barAddTopLevel(panel, actionOnButton);
-    int x = (int)(bar.step + (float)bar.firstX);
-    for (int i = 0; i < gApp.kit.actionCount && i < KIT_ACTION_MAX; i++) {
+    for (int i = 0; i < actions; i++) {
         char name[16], off[32], on[32];
         snprintf(name, sizeof name, "%d", i);
         snprintf(off, sizeof off, "off_action%d", i + 1);
         snprintf(on, sizeof on, "on_action%d", i + 1);
         // appKitIconPath keeps its last two answers, so both paths hold here.
-        Widget *w = gluiNewToggle(panel, name, x, bar.y, 0, z.button, z.button,
+        int x, y;
+        barNextSlot(bar.button, &x, &y);
+        Widget *w = gluiNewToggle(panel, name, x, y, 0, bar.button, bar.button,
                                   appKitIconPath(off), appKitIconPath(on), actionOnButton, 0);
         gluiSetAlpha(w, APP_ALPHA_ON);
         gluiFlyIn(w);
-        x = (int)(bar.step + (float)x);
     }
     gluiLayoutPanel(panel);
 }

@@ -4,39 +4,20 @@
 #include "app/app_local.h"
 #include "glui/glui_widget.h"
 #include <cstring>
+#include <vector>
 
 static const char *const kModeNames[3] = {"build", "paint", "play"};
 static const char *const kModeImages[3] = {"buildmode.tga", "paintmode.tga", "playmode.tga"};
 
 const char *barModeName(int mode) { return mode >= 1 && mode <= 3 ? kModeNames[mode - 1] : ""; }
 
-BarGeometry barGeometry()
-{
-    AppSizes z = appSizes();
-    BarGeometry bar;
-    bar.step = (float)z.button + z.gap;
-    bar.y = (int)((float)gApp.height - bar.step);
-    bar.firstX = (int)((float)z.button + 2.0f * z.gap);
-    return bar;
-}
-
-Panel *barNew()
-{
-    AppSizes z = appSizes();
-    gluiDeletePanel("bottom");
-    Panel *panel = gluiNewPanel("bottom", 0, barGeometry().y, 0, gApp.width, gApp.height);
-    gluiSetPanelMargin(panel, (int)z.gap);
-    barAddModeButtons(panel);
-    gApp.barPanel = panel;
-    return panel;
-}
-
 Widget *barAddTopLevel(Panel *panel, GluiCallback callback)
 {
-    AppSizes z = appSizes();
     BarGeometry bar = barGeometry();
     KitPart *root = gApp.kit.root;
-    Widget *w = gluiNewButton(panel, "toplevel", bar.firstX, bar.y, 0, z.button, z.button,
+    int x, y;
+    barNextSlot(bar.button, &x, &y);
+    Widget *w = gluiNewButton(panel, "toplevel", x, y, 0, bar.button, bar.button,
                               appKitIconPath(root ? root->file : ""), nullptr, callback);
     gluiSetAlpha(w, APP_ALPHA_ON);
     if (root) root->listWidget = w;
@@ -46,15 +27,15 @@ Widget *barAddTopLevel(Panel *panel, GluiCallback callback)
 void barAddModeButtons(Panel *panel)
 {
     if (!panel) return;
-    AppSizes z = appSizes();
-    float step = (float)z.button + z.gap;
-    int x = (int)z.gap;
+    BarGeometry bar = barGeometry();
+    float step = bar.modeStep;
+    int x = (int)appSizes().gap;
     // The current mode sits in the bar's row, the next two above it in turn.
-    int y = barGeometry().y;
+    int y = bar.modeY;
     for (int k = 0; k < 3; k++) {
         int mode = (gApp.mode - 1 + k) % 3; // 0-based: build, paint, play
         int current = k == 0;
-        Widget *w = gluiNewRadio(panel, "playmode", kModeNames[mode], x, y, 0, z.button, z.button,
+        Widget *w = gluiNewRadio(panel, "playmode", kModeNames[mode], x, y, 0, bar.modeButton, bar.modeButton,
                                  appUiPath(kModeImages[mode]), nullptr, barOnModeButton, current);
         gluiShowWidget(w, current);
         gluiSetInLayout(w, current);
@@ -131,14 +112,21 @@ void barShowModeBar()
 }
 
 // One icon of the part list: a button named by the part's file name.
-static Widget *addPartIcon(Panel *panel, KitPart *part, int x, int y, const AppSizes &z,
-                           float alpha)
+static Widget *addPartIcon(Panel *panel, KitPart *part, int x, int y, int edge, float alpha)
 {
-    Widget *w = gluiNewButton(panel, part->file, x, y, 0, z.button, z.button,
+    Widget *w = gluiNewButton(panel, part->file, x, y, 0, edge, edge,
                               appKitIconPath(part->file), nullptr, buildOnPartIcon);
     gluiSetAlpha(w, alpha);
     part->listWidget = w;
     return w;
+}
+
+// Members the part list of a group shows: build mode leaves out those in place.
+static int listedMembers(KitPart *group)
+{
+    int n = 0;
+    for (KitPart *m = group->first; m; m = m->next) n += !(gApp.mode == MODE_BUILD && m->inPlace);
+    return n;
 }
 
 void barShowPartList(KitPart *group)
@@ -162,33 +150,35 @@ void barShowPartList(KitPart *group)
         actionShowBar();
         return;
     }
-    AppSizes z = appSizes();
-    Panel *panel = barNew();
-    BarGeometry bar = barGeometry();
-    float step = bar.step;
-    int y = bar.y, first = bar.firstX;
-    // The ancestors right to left, so that the root lands on the first slot.
+    // The ancestors from the root on, the group, its members; in paint mode
+    // a single part's paint icons follow.
     int n = 0;
     for (KitPart *p = group; p && p != root; p = findPart(&gApp.kit, p->parent)) n++;
-    int x = (int)(step * (float)(n - 1) + (float)first);
-    KitPart *ancestor = group == root ? nullptr : findPart(&gApp.kit, group->parent);
-    for (int k = 0; k < n && ancestor; k++) {
-        addPartIcon(panel, ancestor, x, y, z, APP_ALPHA_OFF);
-        x = (int)((float)x - step);
-        ancestor = ancestor == root ? nullptr : findPart(&gApp.kit, ancestor->parent);
+    int icons = gApp.mode == MODE_PAINT ? paintIconCount() : 0;
+    Panel *panel = barNewFor(n + 1 + listedMembers(group), icons);
+    BarGeometry bar = barGeometry();
+    // Slots from the root on; the ancestors go in from the parent back to
+    // the root, then the group itself, lit.
+    std::vector<KitPart *> line((size_t)n + 1);
+    std::vector<int> slotX((size_t)n + 1), slotY((size_t)n + 1);
+    line[(size_t)n] = group;
+    for (int k = n - 1; k >= 0; k--)
+        line[(size_t)k] = line[(size_t)k + 1] ? findPart(&gApp.kit, line[(size_t)k + 1]->parent) : nullptr;
+    for (int k = 0; k <= n; k++) barNextSlot(bar.button, &slotX[(size_t)k], &slotY[(size_t)k]);
+    for (int k = n - 1; k >= 0; k--) {
+        size_t i = (size_t)k;
+        if (line[i]) addPartIcon(panel, line[i], slotX[i], slotY[i], bar.button, APP_ALPHA_OFF);
     }
-    // The group itself, lit, then its members sliding in from the right;
-    // build mode leaves out those already in place.
-    x = (int)((float)first + step * (float)n);
-    Widget *last = addPartIcon(panel, group, x, y, z, APP_ALPHA_ON);
+    int x = slotX[(size_t)n], y = slotY[(size_t)n];
+    Widget *last = addPartIcon(panel, group, x, y, bar.button, APP_ALPHA_ON);
+    // The members slide in from the right.
     for (KitPart *m = group->first; m; m = m->next) {
         if (gApp.mode == MODE_BUILD && m->inPlace) continue;
-        x = (int)(step + (float)x);
-        last = addPartIcon(panel, m, x, y, z, APP_ALPHA_OFF);
+        barNextSlot(bar.button, &x, &y);
+        last = addPartIcon(panel, m, x, y, bar.button, APP_ALPHA_OFF);
         gluiSetMotion(last, (float)x, 0.0f, 0.85f);
     }
-    // Paint mode's icons continue right of the list.
-    gApp.listEndX = (int)(step + (float)last->x);
+    gApp.listEndX = last ? (int)(bar.step + (float)last->x) : bar.firstX;
     gApp.barPanel = panel;
     if (gApp.mode == MODE_PAINT) paintShowBar();
 }

@@ -51,20 +51,30 @@ static void placeHandles()
 {
     RenderScreenAxis axes[3];
     placeScreenAxes(axes);
-    int s = appSizes().icon;
+    float at[6][2];
+    int shown[6];
     for (int k = 0; k < 3; k++) {
-        int shown = !gApp.inPlace[k] && !placeAxisEndOn(axes, k);
+        int axisShown = !gApp.inPlace[k] && !placeAxisEndOn(axes, k);
         for (int j = 0; j < 2; j++) {
             Widget *h = gApp.arrows[2 * k + j];
-            gluiShowWidget(h, shown);
-            if (shown && gApp.viewState == VIEW_MOVE_X + k) gluiSetAlpha(h, APP_ALPHA_ON);
+            gluiShowWidget(h, axisShown);
+            if (axisShown && gApp.viewState == VIEW_MOVE_X + k) gluiSetAlpha(h, APP_ALPHA_ON);
             gluiSetArrow(h, axes[k].direction[0], axes[k].direction[1]);
             float p[3] = {gApp.offset[0], gApp.offset[1], gApp.offset[2]};
             p[k] += j == 0 ? -gApp.handleReach : gApp.handleReach;
             float w[3];
             renderProject(p, w);
-            gluiSetPosition(h, (int)w[0] - (s >> 1), (int)w[1] - (s >> 1), 3);
+            at[2 * k + j][0] = w[0];
+            at[2 * k + j][1] = w[1];
+            shown[2 * k + j] = axisShown;
         }
+    }
+    // Apart from each other and off the buttons, each on its axis's line.
+    float centre[2] = {axes[0].point[0], axes[0].point[1]};
+    int s = layoutArrowHandles(centre, at, shown);
+    for (int i = 0; i < 6; i++) {
+        gluiSetSize(gApp.arrows[i], s, s);
+        gluiSetPosition(gApp.arrows[i], (int)at[i][0] - (s >> 1), (int)at[i][1] - (s >> 1), 3);
     }
 }
 

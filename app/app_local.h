@@ -83,17 +83,74 @@ const char *appWebAddress(int index);
 
 // "build", "paint" or "play" for modes 1 to 3: the mode buttons' names.
 const char *barModeName(int mode);
-// The bottom bar's geometry for the present window: its row and the first
-// slot right of the mode buttons, and the distance between slots.
+// The bottom bar's geometry (app_layout.cpp). A bar whose buttons do not
+// fit the window width shrinks them, keeping B:b and the gap's proportion,
+// until one row holds them, but no edge below 40 pixels; past that its
+// items wrap into rows above the first, from the first slot on. The mode
+// buttons keep their size and their column, where they unfold upward.
 struct BarGeometry {
-    int y;                            // top of the bar's row
+    int y;                            // top of the items' first (lowest) row
     int firstX;                       // x of the first slot after the mode buttons
-    float step;                       // button edge plus gap
+    float step;                       // item edge plus gap: slots and rows apart
+    int button;                       // edge of its buttons (B, or shrunk)
+    int icon;                         // edge of its icons (b, or shrunk alike)
+    float gap;                        // gap (g, or shrunk alike)
+    int rows;                         // rows its items take
+    int top;                          // top of its highest button (row or mode button)
+    int modeButton;                   // edge of the mode buttons: B
+    int modeY;                        // top of the current mode's button
+    float modeStep;                   // B + g: the mode buttons' unfolding step
 };
+// The geometry of the bar present now (of the last barNewFor; before any,
+// the natural one-row bar).
 BarGeometry barGeometry();
-// A fresh "bottom" panel across the bar's row with the mode buttons; it
-// becomes the bar panel.
+// The geometry a bar of that many buttons (the root's icon included, the
+// mode button not) followed by that many icons gets in the present window.
+BarGeometry barGeometryFor(int buttons, int icons);
+// A fresh "bottom" panel with the mode buttons, fitted to hold buttons and
+// then icons; it becomes the bar panel, its geometry the present one, and
+// the 3-D view is fitted between the top buttons and its topmost row.
+Panel *barNewFor(int buttons, int icons);
+// barNewFor(1, 0): room for the root's icon.
 Panel *barNew();
+// The place of the next item of the bar being built (edge: the present
+// geometry's button or icon), left to right, row after row.
+void barNextSlot(int edge, int *x, int *y);
+// Where the next item would go, without taking the slot.
+void barPeekSlot(int edge, int *x, int *y);
+
+// The menu row and the view buttons at the top, laid out from one size
+// (app_layout.cpp): shrunk like a bar's buttons when the menu button and
+// LAYOUT_TOP_SLOTS - 1 view buttons would not share the window width.
+enum { LAYOUT_TOP_SLOTS = 7 };
+struct TopGeometry {
+    int button;                       // edge of every top button
+    float gap;
+    int y;                            // top of the row
+    int bottom;                       // y + button
+};
+TopGeometry layoutTop();
+// x of a top-left slot: 0 the menu button, 1 to 5 the restart and exit buttons.
+int layoutTopLeftX(const TopGeometry &top, int slot);
+// x of a top-right slot: 0 zoom, 1 pan, 2 rotate, 3 to 5 the sticky buttons,
+// 6 the next free one.
+int layoutTopRightX(const TopGeometry &top, int slot);
+// Place of the menu's full-screen (0) and web buttons (1, 2): a column
+// under the menu button while it clears the bar, else a row under the
+// restart buttons.
+void layoutMenuColumn(int index, int *x, int *y);
+// The free rectangle of the 3-D view (window pixels): between the top
+// buttons and the bar's topmost row.
+void layoutFreeRect(int *x, int *y, int *width, int *height);
+// Fits the view to every model of the scene inside the free rectangle,
+// about the present view centre.
+void layoutFitScene();
+// The arrow handles' centres (window pixels), given where the part's centre
+// and the six axis ends (-x, +x, -y, +y, -z, +z) project: moved apart along
+// their directions until no two shown ones cover each other, and kept in
+// the free rectangle. Answers the handles' edge: the icon edge, less in a
+// small free rectangle.
+int layoutArrowHandles(const float centre[2], float at[6][2], const int shown[6]);
 // The root's icon on the bar's first slot, lit, calling callback.
 Widget *barAddTopLevel(Panel *panel, GluiCallback callback);
 void barAddModeButtons(Panel *panel);
@@ -185,6 +242,8 @@ void barRebuild();
 // ---- [SECTION] paint mode (app_paint.cpp) ---------------------------------------
 
 void paintShowBar();
+// Paint icons paintShowBar offers for the selected part (0 for none).
+int paintIconCount();
 void paintOnIcon(const char *name);
 void paintOpenBucket();
 int paintCountTextures(const char *folder);

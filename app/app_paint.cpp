@@ -59,20 +59,38 @@ static int paintOffered(const char *dir, const char *name)
 
 // ---- [SECTION] paint icons ------------------------------------------------------
 
-void paintShowBar()
+// The selected single part's model, selected in the renderer, or null.
+static Model *paintedModel()
 {
-    // Only a single part has paint icons.
     KitPart *part = gApp.selected;
-    if (!part || countMembers(part) > 0 || !gApp.barPanel) return;
-    // They continue the part list, in the bar's row.
-    AppSizes z = appSizes();
-    float x = (float)gApp.listEndX;
-    int y = barGeometry().y;
-    if (!gApp.placingModel) return;
+    if (!part || countMembers(part) > 0 || !gApp.placingModel) return nullptr;
     Renderer *r = renderGet();
     renderClearSelection(r);
     renderSelect(r, gApp.placingModel);
-    Model *model = renderSelected(r);
+    return renderSelected(r);
+}
+
+int paintIconCount()
+{
+    Model *model = paintedModel();
+    const char *names = model ? modelImageNames(model) : nullptr;
+    if (!names) return 0;
+    char list[1024];
+    platformCopyStringN(names, list, sizeof list);
+    char *save = nullptr;
+    int n = 0;
+    for (char *name = strtok_r(list, " ", &save); name; name = strtok_r(nullptr, " ", &save))
+        n += platformPlainName(name) != 0;
+    return n;
+}
+
+void paintShowBar()
+{
+    // Only a single part has paint icons; they continue the part list.
+    KitPart *part = gApp.selected;
+    if (!part || countMembers(part) > 0 || !gApp.barPanel) return;
+    BarGeometry bar = barGeometry();
+    Model *model = paintedModel();
     if (!model) return;
     // The model's picture names, each after one space; one icon per name,
     // in order of first use.
@@ -91,11 +109,12 @@ void paintShowBar()
             continue;
         }
         if (gluiFindWidget(name)) continue;
-        Widget *w = gluiNewButton(gApp.barPanel, name, (int)x, y, 0, z.icon, z.icon, appKitPath(name),
+        int x, y;
+        barNextSlot(bar.icon, &x, &y);
+        Widget *w = gluiNewButton(gApp.barPanel, name, x, y, 0, bar.icon, bar.icon, appKitPath(name),
                                   nullptr, paintOnIcon);
         gluiSetAlpha(w, APP_ALPHA_OFF);
         gluiFlyIn(w);
-        x = (float)(int)(x + (float)z.icon + z.gap);
     }
     gApp.bucket.reportedModel = gApp.placingModel;
     gluiLayoutPanel(gApp.barPanel);
@@ -120,30 +139,42 @@ void paintOpenBucket()
     if (!icon) return;
     int x = icon->x;
     gluiSetAlpha(icon, APP_ALPHA_ON);
-    // The grid starts two cells above the bar's row, lit icon in its raster.
-    AppSizes z = appSizes();
-    float b = (float)z.icon, g = z.gap, h = (float)gApp.height;
-    int y = (int)(h - (b + g + (b + g + barGeometry().step)));
-    gluiDeletePanel("bucket");
-    Panel *panel = gluiNewPanel("bucket", x, y, 0, z.icon, z.icon);
-    gluiSetPanelMargin(panel, (int)g);
-    gApp.bucketPanel = panel;
+    // The grid starts two cells above the bar's topmost row and grows upward
+    // no higher than the top buttons. Its cells are the bar's icons in size,
+    // smaller (down to 40 pixels) when the rows that fit would not hold
+    // every picture; the rows that fit take more cells each.
+    BarGeometry bar = barGeometry();
+    TopGeometry top = layoutTop();
     BucketLayout *L = &gApp.bucket;
-    L->originX = x;
-    L->originY = y;
     L->textureCount = paintCountTextures("textures") + paintCountTextures("bonus");
-    L->column = 0;
-    L->step = (int)(b + g);
     L->rows = gApp.height <= 320 ? 2 : gApp.height <= 640 ? 3 : 4;
+    int highest = top.bottom + (int)top.gap, y = 0, fit = 1, widest = 1;
+    for (L->edge = bar.icon; L->edge >= 40; L->edge--) {
+        L->step = (int)((float)L->edge + bar.gap);
+        y = bar.top - 2 * L->step;
+        fit = y >= highest ? 1 + (y - highest) / L->step : 1;
+        widest = (gApp.width + (int)bar.gap) / L->step;
+        if (widest < 1) widest = 1;
+        if (fit * widest >= L->textureCount || L->edge == 40) break;
+    }
+    L->perRow = L->rows > 0 ? L->textureCount / L->rows : 0;
+    int fewest = (L->textureCount + fit - 1) / fit;
+    if (L->perRow < fewest) L->perRow = fewest;
+    if (L->perRow > widest) L->perRow = widest;
     // Rows begin at the icon's own column, so the bucket opens next to the
     // icon clicked; a row that would pass the window's right edge starts
     // whole columns further left (in the icon's raster), never left of the
     // window.
-    int perRow = L->rows > 0 ? L->textureCount / L->rows : 0;
-    int rowEnd = (int)((float)perRow * (b + g) - g);
-    while ((float)x + (float)rowEnd > (float)gApp.width && (float)x - (b + g) >= 0.0f)
-        x = (int)((float)x - (b + g));
+    int rowEnd = L->perRow * L->step - (int)bar.gap;
+    while (x + rowEnd > gApp.width && x - L->step >= 0) x -= L->step;
     L->startX = x;
+    gluiDeletePanel("bucket");
+    Panel *panel = gluiNewPanel("bucket", icon->x, y, 0, L->edge, L->edge);
+    gluiSetPanelMargin(panel, (int)bar.gap);
+    gApp.bucketPanel = panel;
+    L->originX = icon->x;
+    L->originY = y;
+    L->column = 0;
     // "bonus" continues where "textures" ended.
     paintAddTextures("textures", x, y);
     paintAddTextures("bonus", gApp.bucket.cellX, gApp.bucket.cellY);
@@ -169,13 +200,12 @@ void paintAddTextures(const char *folder, int x, int y)
     gApp.bucket.cellY = y;
     if (!folder || !gApp.bucketPanel) return;
     BucketLayout *L = &gApp.bucket;
-    int perRow = L->rows > 0 ? L->textureCount / L->rows : 0;
+    int perRow = L->perRow;
     char dir[APP_PATH_MAX];
     platformCopyStringN(appPath(KIT_FOLDER, folder), dir, sizeof dir);
     char **list = fileListDir(dir);
     if (!list) return;
-    AppSizes z = appSizes();
-    float b = (float)z.icon, g = z.gap;
+    int edge = L->edge;
     GluiCallback callback = !strcmp(folder, "bonus") ? paintOnBonusTexture : paintOnTexture;
     // One cell per picture, in listing order, in rows growing upward.
     for (char **p = list; *p; p++) {
@@ -187,11 +217,11 @@ void paintAddTextures(const char *folder, int x, int y)
         // The current picture also shows right above its paint icon.
         if (current) {
             Widget *mark = gluiNewButton(gApp.bucketPanel, name, L->originX,
-                                         (int)(b + g + (float)L->originY), 0, z.icon, z.icon,
-                                         image, nullptr, callback);
+                                         L->originY + L->step, 0, edge, edge, image, nullptr,
+                                         callback);
             gluiSetAlpha(mark, APP_ALPHA_ON);
         }
-        Widget *w = gluiNewButton(gApp.bucketPanel, name, x, y, 0, z.icon, z.icon, image, nullptr,
+        Widget *w = gluiNewButton(gApp.bucketPanel, name, x, y, 0, edge, edge, image, nullptr,
                                   callback);
         gluiSetAlpha(w, current ? APP_ALPHA_ON : APP_ALPHA_OFF);
         gluiFlyIn(w);

@@ -46,6 +46,7 @@ static void centreOnSelection(float c[3])
     renderSelectionCentre(renderGet(), c);
     viewSetOffset(c[0], c[1], c[2]);
     for (int i = 0; i < 3; i++) gApp.viewCentre[i] = c[i];
+    layoutFitScene();
 }
 
 void placeLoadPartModel(KitPart *part)
@@ -58,6 +59,9 @@ void placeLoadPartModel(KitPart *part)
     const float *c = renderSceneCentre(renderGet());
     viewSetOffset(c[0], c[1], c[2]);
     for (int i = 0; i < 3; i++) gApp.viewCentre[i] = c[i];
+    // The whole scene, turned as it is drawn about its centre, fits in the
+    // free rectangle between the top buttons and the bar.
+    if (part->model > 0) layoutFitScene();
 }
 
 // Paint mode: the part's in-place model, centred, with no arrows.
@@ -141,6 +145,7 @@ void placeSelectPartAt(KitPart *part, const float *scatter)
     placeTranslateModel(gApp.placingModel, part->scatter[0], part->scatter[1], part->scatter[2]);
     placeTranslateModel(gApp.axisModel, part->scatter[0], part->scatter[1], part->scatter[2]);
     for (int k = 0; k < 3; k++) gApp.offset[k] += part->scatter[k];
+    layoutFitScene();
     // The handles fly in; the sticky buttons come up unless the menu covers them.
     for (Widget *w : gApp.arrows) {
         gluiShowWidget(w, 1);

@@ -52,23 +52,23 @@ static int choiceWithheld(int i, int difficulty)
 
 void choiceShowBar()
 {
-    AppSizes z = appSizes();
+    Panel *panel = barNewFor(1 + CHOICE_COUNT, 0);
     BarGeometry bar = barGeometry();
-    Panel *panel = barNew();
+    const int edge = bar.button;
     // The root's icon reloads the kit; the ten choices drop in from above,
     // each a little less damped than the one before.
     barAddTopLevel(panel, choiceOnToggle);
-    int x = bar.firstX, y = bar.y;
+    int x, y;
     float damping = 0.5f;
     for (int i = 0; i < CHOICE_COUNT; i++) {
-        x = (int)(bar.step + (float)x);
+        barNextSlot(edge, &x, &y);
         const char *name = kChoices[i].name;
         char image[64], alternate[64];
         Widget *w;
         if (choiceWithheld(i, gApp.difficulty)) {
             snprintf(image, sizeof image, "locked_%s.tga", name);
             // A locked choice opens the menu, as the menu button does.
-            w = gluiNewButton(panel, name, x, y, 0, z.button, z.button, appUiPath(image), nullptr,
+            w = gluiNewButton(panel, name, x, y, 0, edge, edge, appUiPath(image), nullptr,
                               menuOnButton);
             gluiSetAlpha(w, APP_ALPHA_OFF);
         } else {
@@ -76,7 +76,7 @@ void choiceShowBar()
             snprintf(alternate, sizeof alternate, "on_%s.tga", name);
             char imagePath[APP_PATH_MAX];
             snprintf(imagePath, sizeof imagePath, "%s", appUiPath(image));
-            w = gluiNewToggle(panel, name, x, y, 0, z.button, z.button, imagePath,
+            w = gluiNewToggle(panel, name, x, y, 0, edge, edge, imagePath,
                               appUiPath(alternate), choiceOnToggle, 0);
             gluiSetAlpha(w, APP_ALPHA_ON);
         }

@@ -3,6 +3,7 @@
 // handles), with the menu that opens and closes over them. Every position
 // follows the window width and is rebuilt from scratch on each resize.
 #include "app/app_local.h"
+#include "glui/glui_texture.h"
 #include "glui/glui_widget.h"
 #include "glui/glui_window.h"
 #include <cstdio>
@@ -30,6 +31,37 @@ AppSizes appSizes()
 
 // ---- [SECTION] splash screen ------------------------------------------------------
 
+// The splash picture's rectangle in the window: 4 by 3, centred.
+static void splashPicture(int *x, int *y, int *width, int *height)
+{
+    int w = gApp.width, h = gApp.height;
+    float pw, ph;
+    // Narrower than 4:3 (not only narrower than high): the picture takes
+    // the width, so that no part of it leaves the window.
+    if ((float)w < 1.3333f * (float)h) {
+        pw = (float)w;
+        ph = 0.75f * (float)w;
+    } else {
+        pw = 1.3333f * (float)h;
+        ph = (float)h;
+    }
+    *x = (int)((float)(w / 2) - pw / 2.0f);
+    *y = (int)((float)(h / 2) - ph / 2.0f);
+    *width = (int)pw;
+    *height = (int)ph;
+}
+
+// A band of the splash beside the picture, in the colour of the picture's
+// edge it touches (white when the picture has none); nothing when empty.
+static void addBand(Panel *panel, const char *name, int x, int y, int w, int h, int picture,
+                    int edge)
+{
+    if (w <= 0 || h <= 0) return;
+    float rgb[3] = {1.0f, 1.0f, 1.0f};
+    if (picture) gluiEdgeColorTGA(picture, edge, rgb);
+    gluiNewColorImage(panel, name, x, y, 0, w, h, rgb[0], rgb[1], rgb[2]);
+}
+
 void screenBuildSplash()
 {
     gluiGetWindowSize(&gApp.width, &gApp.height);
@@ -39,27 +71,31 @@ void screenBuildSplash()
     Panel *panel = gluiNewPanel("splash", 0, 0, 0, w, h);
     gluiSetPanelMargin(panel, 0);
     gApp.splashPanel = panel;
-    // A white ground covering the window and the kit's 4:3 picture, centred.
-    gluiNewImage(panel, "white", 0, 0, 0, w, h, appUiPath("solid_white.tga"));
-    float pw, ph;
-    if (w < h) {
-        pw = (float)w;
-        ph = 0.75f * (float)w;
+    // The kit's 4:3 picture, centred; where the window has another shape,
+    // bands in the colours of the picture's own edges fill the rest.
+    int x, y, pw, ph;
+    splashPicture(&x, &y, &pw, &ph);
+    Widget *picture = gluiNewButton(panel, "welcome", x, y, 0, pw, ph, appKitIconPath("splash"),
+                                    nullptr, screenDismissSplash);
+    int id = picture ? picture->image : 0;
+    if (pw < w) {
+        addBand(panel, "bandleft", 0, 0, x, h, id, GLUI_EDGE_LEFT);
+        addBand(panel, "bandright", x + pw, 0, w - (x + pw), h, id, GLUI_EDGE_RIGHT);
     } else {
-        pw = 1.3333f * (float)h;
-        ph = (float)h;
+        addBand(panel, "bandtop", 0, 0, w, y, id, GLUI_EDGE_TOP);
+        addBand(panel, "bandbottom", 0, y + ph, w, h - (y + ph), id, GLUI_EDGE_BOTTOM);
     }
-    int x = (int)((float)(w / 2) - pw / 2.0f), y = (int)((float)(h / 2) - ph / 2.0f);
-    gluiNewButton(panel, "welcome", x, y, 0, (int)pw, (int)ph, appKitIconPath("splash"), nullptr,
-                  screenDismissSplash);
 }
 
 void screenAddStartButton()
 {
     Panel *panel = gluiFindPanel("splash");
     if (!gApp.splashPanel || !panel) return;
+    // At the picture's lower left corner, on the picture.
     AppSizes z = appSizes();
-    gluiNewButton(panel, "start", (int)z.gap, (int)((float)gApp.height - ((float)z.button + z.gap)),
+    int x, y, pw, ph;
+    splashPicture(&x, &y, &pw, &ph);
+    gluiNewButton(panel, "start", x + (int)z.gap, (int)((float)(y + ph) - ((float)z.button + z.gap)),
                   0, z.button, z.button, appUiPath("buildmode.tga"), nullptr, screenDismissSplash);
 }
 
@@ -90,41 +126,38 @@ static void exitProgram(const char *)
     if (guideConfirm(GUIDE_ARMED_EXIT)) exit(0);
 }
 
-// The menu button, the full-screen and web buttons below it, the restart
-// buttons and the exit button to its right.
-static void buildTopLeft(const AppSizes &z)
+// The menu button, the full-screen and web buttons below it (or beside, see
+// layoutMenuColumn), the restart buttons and the exit button to its right.
+static void buildTopLeft(const TopGeometry &t)
 {
-    float B = (float)z.button, g = z.gap;
-    Panel *panel = gluiNewPanel("topleft", 0, 0, 0, gApp.width, (int)(B + g));
-    gluiSetPanelMargin(panel, (int)g);
+    Panel *panel = gluiNewPanel("topleft", 0, 0, 0, gApp.width, t.bottom + (int)t.gap);
+    gluiSetPanelMargin(panel, (int)t.gap);
     gApp.topLeftPanel = panel;
-    int x = (int)g, y = (int)g;
-    gApp.menuButton = addButton(panel, "menu", x, y, z.button, appUiPath("button_zarn.tga"),
-                                menuOnButton, APP_ALPHA_ON);
+    gApp.menuButton = addButton(panel, "menu", layoutTopLeftX(t, 0), t.y, t.button,
+                                appUiPath("button_zarn.tga"), menuOnButton, APP_ALPHA_ON);
     if (!gApp.mobileLayout) {
-        y = (int)(B + g + (float)y);
-        gApp.fullScreenButton = gluiNewToggle(panel, "fullscreen", x, y, 0, z.button, z.button,
+        int x, y;
+        layoutMenuColumn(0, &x, &y);
+        gApp.fullScreenButton = gluiNewToggle(panel, "fullscreen", x, y, 0, t.button, t.button,
                                               appUiPath("on_fullscreen.tga"),
                                               appUiPath("off_fullscreen.tga"), menuOnFullScreen,
                                               gApp.fullScreen);
         static const char *webImages[2] = {"button_velmora.tga", "button_tolvik.tga"};
         for (int i = 0; i < 2; i++) {
-            y = (int)(B + g + (float)y);
-            gApp.webButtons[i] = addButton(panel, appWebAddress(i), x, y, z.button,
+            layoutMenuColumn(1 + i, &x, &y);
+            gApp.webButtons[i] = addButton(panel, appWebAddress(i), x, y, t.button,
                                            appUiPath(webImages[i]), menuOnWebButton, APP_ALPHA_ON);
         }
     }
-    x = (int)(B + 2.0f * g);
     for (int i = 0; i < 4; i++) {
         char name[8], image[32];
         snprintf(name, sizeof name, "diff%d", i);
         snprintf(image, sizeof image, "button_restart_d%d.tga", i);
-        gApp.restartButtons[i] = addButton(panel, name, x, (int)g, z.button, appUiPath(image),
-                                           menuOnRestart, APP_ALPHA_ON);
-        x = (int)(B + g + (float)x);
+        gApp.restartButtons[i] = addButton(panel, name, layoutTopLeftX(t, 1 + i), t.y, t.button,
+                                           appUiPath(image), menuOnRestart, APP_ALPHA_ON);
     }
     if (!gApp.mobileLayout)
-        gApp.exitButton = addButton(panel, "cancel", x, (int)g, z.button,
+        gApp.exitButton = addButton(panel, "cancel", layoutTopLeftX(t, 5), t.y, t.button,
                                     appUiPath("button_exit.tga"), exitProgram, APP_ALPHA_ON);
 }
 
@@ -143,7 +176,7 @@ static void buildFocusButton(Panel *panel, const AppSizes &z, const Widget *anch
 }
 
 // The view-state radios, right to left from the window's right edge.
-static void buildTopRight(const AppSizes &z)
+static void buildTopRight(const TopGeometry &t)
 {
     struct ViewRadio {
         const char *name, *image;
@@ -158,14 +191,13 @@ static void buildTopRight(const AppSizes &z)
         {"stickygreen", "button_move_green.tga", 0, &gApp.stickyButtons[1]},
         {"stickyred", "button_move_red.tga", 0, &gApp.stickyButtons[0]},
     };
-    float B = (float)z.button, g = z.gap;
-    Panel *panel = gluiNewPanel("topright", 0, 0, 5, gApp.width, (int)(B + g));
+    Panel *panel = gluiNewPanel("topright", 0, 0, 5, gApp.width, t.bottom + (int)t.gap);
     gApp.topRightPanel = panel;
-    int x = gApp.width;
-    for (const ViewRadio &v : radios) {
-        x = (int)((float)x - (B + g));
-        Widget *w = gluiNewRadio(panel, "touchmode", v.name, x, (int)g, 0, z.button, z.button,
-                                 appUiPath(v.image), nullptr, eventOnViewButton, v.state);
+    for (int i = 0; i < 6; i++) {
+        const ViewRadio &v = radios[i];
+        Widget *w = gluiNewRadio(panel, "touchmode", v.name, layoutTopRightX(t, i), t.y, 0,
+                                 t.button, t.button, appUiPath(v.image), nullptr,
+                                 eventOnViewButton, v.state);
         gluiSetAlpha(w, APP_ALPHA_OFF);
         gluiSetInvisibleColor(w, 0.0f, 0.0f, 0.0f);
         *v.slot = w;
@@ -200,11 +232,12 @@ void screenBuildMain()
         gluiDeletePanel("topright");
     }
     AppSizes z = appSizes();
+    TopGeometry top = layoutTop();
     gApp.screenPanel = gluiNewPanel("screen", 0, 0, 10, gApp.width, gApp.height);
-    buildTopLeft(z);
+    buildTopLeft(top);
     gluiSetInvisibleColor(gApp.menuButton, 0.0f, 0.0f, 0.0f);
     renderSetClearColour(gApp.background[0], gApp.background[1], gApp.background[2]);
-    buildTopRight(z);
+    buildTopRight(top);
     // The arrow handles and the sticky buttons start hidden.
     buildHandles(gApp.screenPanel, z);
     for (Widget *w : gApp.stickyButtons) gluiShowWidget(w, 0);
@@ -236,7 +269,15 @@ static void menuApply()
         showAll(gApp.restartButtons, 4, 1, 1);
         showAll(&gApp.exitButton, 1, 1, 1);
         showAll(gApp.stickyButtons, 3, 0, 0);
-        if (!gApp.mobileLayout) showAll(outer, 3, 1, 1);
+        if (!gApp.mobileLayout) {
+            // Column or row, as the present bar leaves room.
+            for (int i = 0; i < 3; i++) {
+                int x, y;
+                layoutMenuColumn(i, &x, &y);
+                gluiSetPosition(outer[i], x, y, 0);
+            }
+            showAll(outer, 3, 1, 1);
+        }
     } else {
         // Back to the view buttons; a placement keeps its sticky buttons.
         showAll(view, 3, 1, 0);

@@ -467,6 +467,13 @@ void gluiSetPosition(Widget *widget, int x, int y, int depth)
     widget->depth = depth;
 }
 
+void gluiSetSize(Widget *widget, int width, int height)
+{
+    if (!widget) return;
+    widget->width = width;
+    widget->height = height;
+}
+
 int gluiGetPosition(Widget *widget, int *x, int *y, int *depth)
 {
     if (!widget) return 0;

@@ -166,6 +166,8 @@ void gluiSetAlpha(Widget *widget, float alpha);
 void gluiSetTint(Widget *widget, int on, float red, float green, float blue);
 // Sets x, y and depth as given (no clamping, no new layout).
 void gluiSetPosition(Widget *widget, int x, int y, int depth);
+// Sets width and height as given (no new layout).
+void gluiSetSize(Widget *widget, int width, int height);
 // Copies x, y and depth out (null outputs are skipped): 1, or 0 for null.
 int gluiGetPosition(Widget *widget, int *x, int *y, int *depth);
 // 1: the widget acts already when the mouse button goes down.

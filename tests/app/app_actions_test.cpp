@@ -33,7 +33,10 @@ const int kBarCentreY = 694;
 const int kModeX = 74;           // mode buttons' centre x
 const int kPlayButtonY = 418;    // play, two steps above the current mode
 const int kRootIconX = 211;      // the root's icon right of the mode button
-int actionX(int i) { return i < 5 ? 350 + 138 * i : 1000; } // the sixth is cut at the edge
+// Centres of the six action buttons, found in the play bar by their pictures
+// once play mode is up (the bar shrinks its buttons to fit the window).
+int gActionX[6];
+int actionX(int i) { return gActionX[i]; }
 // Every action of the kit has ended within this time after its click
 // (the longest, open, runs 1.33 s).
 const int kLongestActionMs = 2500;
@@ -291,7 +294,31 @@ struct PlayRun : ::testing::Test {
         steady();
         Box modeButton = {kModeX - 50, kBarCentreY - 50, kModeX + 50, kBarCentreY + 50};
         EXPECT_TRUE(confirmedClick(kModeX, kPlayButtonY, modeButton)) << "play mode did not come";
-        return steady();
+        Picture rest = steady();
+        findActionButtons(rest);
+        return rest;
+    }
+
+    // Where the play bar draws the action buttons' pictures.
+    void findActionButtons(const Picture &bar)
+    {
+        Picture mode;
+        ASSERT_TRUE(e2eReadTga(dir + "/ui/playmode.tga", &mode));
+        Found modeButton = e2eFindModeButton(bar, mode);
+        ASSERT_LT(modeButton.difference, kE2eFound) << "no play mode button";
+        std::vector<Picture> pictures(6);
+        for (int i = 0; i < 6; i++)
+            ASSERT_TRUE(e2eReadTga(dir + "/orvalo/glui/off_action" + std::to_string(i + 1) + ".tga", &pictures[i]));
+        Picture root;
+        ASSERT_TRUE(e2eReadTga(dir + "/orvalo/glui/orvalo.tga", &root));
+        Found first = e2eFindFirstSlot(bar, modeButton, root);
+        ASSERT_LT(first.difference, kE2eFound) << "no root icon right of the mode button";
+        std::vector<Found> found = e2eFindBarButtons(bar, pictures, first.edge);
+        for (int i = 0; i < 6; i++) {
+            ASSERT_LT(found[i].difference, kE2eFound) << "action " << i << " is not in the bar";
+            EXPECT_TRUE(found[i].y <= kBarCentreY && kBarCentreY < found[i].y + found[i].edge) << "action " << i;
+            gActionX[i] = found[i].cx();
+        }
     }
 };
 

@@ -176,7 +176,12 @@ TEST(AppBuild, DragsAlongTheAxesBringThePartHomeAndSaveIt)
     KitPart *b = findPart(&gApp.kit, "b");
     ASSERT_EQ(gApp.selected, b);
     testAppFrames(1);
-    // The handles sit on the projections of the offset minus and plus the reach.
+    // The handles lie on the rays from the part's centre through the
+    // projections of the offset minus and plus the reach, at least that far
+    // out, and further where they would cover one another (z, seen end-on
+    // from above, and the short x and y reach of this small part).
+    float centre[3];
+    projectFromCentre(gApp.offset, centre);
     int s = appSizes().icon;
     for (int k = 0; k < 3; k++) {
         for (int j = 0; j < 2; j++) {
@@ -184,11 +189,24 @@ TEST(AppBuild, DragsAlongTheAxesBringThePartHomeAndSaveIt)
             p[k] += j ? gApp.handleReach : -gApp.handleReach;
             projectFromCentre(p, w);
             Widget *h = gApp.arrows[2 * k + j];
-            EXPECT_EQ(h->x, (int)w[0] - (s >> 1)) << k << j;
-            EXPECT_EQ(h->y, (int)w[1] - (s >> 1)) << k << j;
+            EXPECT_EQ(h->width, s);
             EXPECT_EQ(h->depth, 3);
+            float ex = w[0] - centre[0], ey = w[1] - centre[1];
+            float hx = (float)(h->x + (s >> 1)) - centre[0], hy = (float)(h->y + (s >> 1)) - centre[1];
+            float el = std::sqrt(ex * ex + ey * ey), hl = std::sqrt(hx * hx + hy * hy);
+            EXPECT_GE(hl + 1.5f, el) << k << j;
+            if (el > 8.0f) {
+                EXPECT_GT((ex * hx + ey * hy) / (el * hl), 0.99f) << k << j; // same direction
+            }
         }
     }
+    for (int i = 0; i < 6; i++)
+        for (int j = i + 1; j < 6; j++) {
+            Widget *p = gApp.arrows[i], *q = gApp.arrows[j];
+            bool apart = p->x + p->width <= q->x || q->x + q->width <= p->x || p->y + p->height <= q->y ||
+                         q->y + q->height <= p->y;
+            EXPECT_TRUE(apart) << "handles " << i << " and " << j << " cover each other";
+        }
     // Tilt the view so z shows on the screen too.
     viewRotate(0.0f, -40.0f);
     viewRotate(25.0f, 0.0f);

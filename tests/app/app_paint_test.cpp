@@ -211,11 +211,15 @@ TEST_F(Paint, OneIconPerPictureInOrderOfFirstUse)
 
 TEST_F(Paint, BucketGridByWindowHeight)
 {
+    // Rows grow upward no higher than the 138-pixel top buttons: at 641 only
+    // three fit, so each holds four; at 321 and 320 the window has no room
+    // above the bar at all and the twelve share one row.
     struct Case { int height, rows, perRow, firstRowY; };
-    const Case cases[] = {{768, 4, 3, 482}, {641, 4, 3, 355}, {640, 3, 4, 354},
-                          {321, 3, 4, 35}, {320, 2, 6, 34}};
+    const Case cases[] = {{768, 4, 3, 482}, {641, 4, 4, 355}, {640, 3, 4, 354},
+                          {321, 3, 12, 35}, {320, 2, 12, 34}};
     for (const Case &c : cases) {
         gApp.height = c.height;
+        barRebuild(); // the bar at this height, which the bucket stands on
         platformCopyStringN("zeta.tga", gApp.paintTarget, sizeof gApp.paintTarget);
         paintOpenBucket();
         SCOPED_TRACE(c.height);
@@ -239,6 +243,7 @@ TEST_F(Paint, BucketGridByWindowHeight)
     }
     // The 768 grid spelled out: four rows of three, the bonus pair last.
     gApp.height = 768;
+    barRebuild();
     paintOpenBucket();
     std::vector<Widget *> cells = widgetsOf("bucket");
     ASSERT_EQ(12u, cells.size());

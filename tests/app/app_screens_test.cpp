@@ -10,6 +10,8 @@
 #include "platform/platform.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_tga.h"
+#include "glui/glui_texture.h"
 #include <gtest/gtest.h>
 #include <GL/gl.h>
 #include <chrono>
@@ -50,9 +52,82 @@ TEST(AppScreens, SplashPictureIsCentredFourByThree)
         EXPECT_EQ(b.y, c.picture.y) << c.w << "x" << c.h;
         EXPECT_EQ(b.w, c.picture.w) << c.w << "x" << c.h;
         EXPECT_EQ(b.h, c.picture.h) << c.w << "x" << c.h;
-        Box white = box(testWidget("white", "splash"));
-        EXPECT_EQ(white.w, c.w);
-        EXPECT_EQ(white.h, c.h);
+        // Beside the picture, bands in its edge's colour: none at 4:3 (the
+        // one column left at 1024 x 768 is too thin to matter).
+        for (const char *band : {"bandleft", "bandright", "bandtop", "bandbottom"}) {
+            Widget *w = testWidget(band, "splash");
+            if (!w) continue;
+            EXPECT_TRUE(w->width > 0 && w->height > 0) << band;
+            EXPECT_NE(w->image, 0) << band;
+        }
+        EXPECT_EQ(testWidget("white", "splash"), nullptr);
+    }
+}
+
+TEST(AppScreens, SplashBandsTakeThePicturesEdgeColoursAndStartSitsOnIt)
+{
+    NEED_DISPLAY();
+    TestKit kit(testFlatKit());
+    // A 40 x 30 picture: top row dark blue, bottom row brown, left column
+    // green, right column grey (the corners belong to the rows).
+    testWriteFile(kit.kitFile("glui/splash.tga"), testTgaBytes(40, 30, 24, [](int x, int y) {
+        if (y == 0) return TestColour{20, 30, 90};
+        if (y == 29) return TestColour{120, 60, 30};
+        if (x == 0) return TestColour{0, 200, 0};
+        if (x == 39) return TestColour{128, 128, 128};
+        return TestColour{255, 255, 255};
+    }));
+    struct Band {
+        const char *name;
+        int x, y, w, h;
+        int r, g, b; // mean of the picture's edge, 0..255
+    };
+    struct Case {
+        int w, h;
+        Box picture;
+        Band bands[2];
+    };
+    // Left and right columns hold two rows' corners each: 28 of 30 pixels
+    // are green (grey), 2 are the corner rows' colours.
+    const Case cases[] = {
+        {480, 720, {0, 180, 480, 360}, {{"bandtop", 0, 0, 480, 180, 20, 30, 90},
+                                        {"bandbottom", 0, 540, 480, 180, 120, 60, 30}}},
+        {1280, 1024, {0, 32, 1280, 960}, {{"bandtop", 0, 0, 1280, 32, 20, 30, 90},
+                                          {"bandbottom", 0, 992, 1280, 32, 120, 60, 30}}},
+        {1920, 1080, {240, 0, 1439, 1080}, {{"bandleft", 0, 0, 240, 1080, 5, 190, 4},
+                                            {"bandright", 1679, 0, 241, 1080, 124, 122, 123}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        testAppStart(kit, c.w, c.h, 1);
+        for (int i = 0; i < 20 && !testWidget("start", "splash"); i++) testAppFrames(1);
+        Box p = box(testWidget("welcome", "splash"));
+        EXPECT_EQ(p.x, c.picture.x);
+        EXPECT_EQ(p.y, c.picture.y);
+        EXPECT_EQ(p.w, c.picture.w);
+        EXPECT_EQ(p.h, c.picture.h);
+        for (const Band &b : c.bands) {
+            Widget *w = testWidget(b.name, "splash");
+            ASSERT_NE(w, nullptr) << b.name;
+            EXPECT_EQ(box(w).x, b.x) << b.name;
+            EXPECT_EQ(box(w).y, b.y) << b.name;
+            EXPECT_EQ(box(w).w, b.w) << b.name;
+            EXPECT_EQ(box(w).h, b.h) << b.name;
+            const unsigned char *px = gluiTexturePixels(w->image);
+            ASSERT_NE(px, nullptr) << b.name;
+            EXPECT_NEAR(px[0], b.r, 1) << b.name;
+            EXPECT_NEAR(px[1], b.g, 1) << b.name;
+            EXPECT_NEAR(px[2], b.b, 1) << b.name;
+        }
+        // The start button lies on the picture, at its lower left corner.
+        Box start = box(testWidget("start", "splash"));
+        AppSizes z = appSizes();
+        EXPECT_EQ(start.x, p.x + (int)z.gap);
+        EXPECT_EQ(start.y, (int)((float)(p.y + p.h) - ((float)z.button + z.gap)));
+        EXPECT_GE(start.x, p.x);
+        EXPECT_GE(start.y, p.y);
+        EXPECT_LE(start.x + start.w, p.x + p.w);
+        EXPECT_LE(start.y + start.h, p.y + p.h);
     }
 }
 
@@ -96,20 +171,27 @@ TEST(AppScreens, MainScreenWidgetsFollowTheWidth)
 {
     NEED_DISPLAY();
     TestKit kit(testFlatKit());
+    // The menu button and six view buttons share the top row: at 400 pixels
+    // they shrink from B = 64 to 52 so that the sticky buttons stay on the
+    // screen and clear of the menu button; the bar's six buttons right of
+    // the mode button shrink alike (to 51) to fit the width.
     struct Case {
         int width, B, b, g;
+        int top;        // edge of the top buttons
         int column[4];  // y of menu, full screen, web 1, web 2 (x = g)
         int row[5];     // x of diff0..diff3 and exit (y = g)
         int right[6];   // x of zoom, pan, rotate, stickyblue, stickygreen, stickyred
+        int bar[2];     // x and y of the root's icon on the bar's first slot
     };
     const Case cases[] = {
-        {1024, 128, 64, 10, {10, 148, 286, 424}, {148, 286, 424, 562, 700},
-         {886, 748, 610, 472, 334, 196}},
-        {800, 100, 64, 7, {7, 114, 221, 328}, {115, 222, 329, 436, 543},
-         {692, 584, 476, 368, 260, 152}},
-        {400, 64, 64, 3, {3, 70, 137, 204}, {71, 138, 205, 272, 339}, {332, 264, 196, 128, 60, -7}},
-        {1920, 128, 120, 18, {18, 164, 310, 456}, {165, 311, 457, 603, 749},
-         {1773, 1626, 1479, 1332, 1185, 1038}},
+        {1024, 128, 64, 10, 128, {10, 148, 286, 424}, {148, 286, 424, 562, 700},
+         {886, 748, 610, 472, 334, 196}, {148, 630}},
+        {800, 100, 64, 7, 100, {7, 114, 221, 328}, {115, 222, 329, 436, 543},
+         {692, 584, 476, 368, 260, 152}, {115, 660}},
+        {400, 64, 64, 3, 52, {3, 58, 113, 168}, {58, 113, 168, 223, 278},
+         {344, 288, 232, 176, 120, 64}, {71, 713}},
+        {1920, 128, 120, 18, 128, {18, 164, 310, 456}, {165, 311, 457, 603, 749},
+         {1773, 1626, 1479, 1332, 1185, 1038}, {165, 621}},
     };
     for (const Case &c : cases) {
         testAppStart(kit, c.width, 768);
@@ -119,11 +201,13 @@ TEST(AppScreens, MainScreenWidgetsFollowTheWidth)
         EXPECT_EQ((int)z.gap, c.g) << c.width;
         Widget *column[4] = {gApp.menuButton, gApp.fullScreenButton, gApp.webButtons[0],
                              gApp.webButtons[1]};
+        gluiActivateWidget("menu"); // the column is laid out when the menu opens
         for (int i = 0; i < 4; i++) {
             EXPECT_EQ(box(column[i]).x, c.g) << c.width << " column " << i;
             EXPECT_EQ(box(column[i]).y, c.column[i]) << c.width << " column " << i;
-            EXPECT_EQ(box(column[i]).w, c.B) << c.width << " column " << i;
+            EXPECT_EQ(box(column[i]).w, c.top) << c.width << " column " << i;
         }
+        gluiActivateWidget("menu");
         Widget *row[5] = {gApp.restartButtons[0], gApp.restartButtons[1], gApp.restartButtons[2],
                           gApp.restartButtons[3], gApp.exitButton};
         for (int i = 0; i < 5; i++) {
@@ -135,6 +219,7 @@ TEST(AppScreens, MainScreenWidgetsFollowTheWidth)
             Widget *w = testWidget(right[i], "topright");
             EXPECT_EQ(box(w).x, c.right[i]) << c.width << " " << right[i];
             EXPECT_EQ(box(w).y, c.g) << c.width << " " << right[i];
+            EXPECT_EQ(box(w).w, c.top) << c.width << " " << right[i];
             // The current view state, rotate, is lit by the frames drawn.
             EXPECT_FLOAT_EQ(w->alpha, i == 2 ? 1.0f : 0.45f) << right[i];
         }
@@ -144,8 +229,8 @@ TEST(AppScreens, MainScreenWidgetsFollowTheWidth)
         }
         // The bar: the mode button and the root's icon on the first slot.
         Widget *top = testWidget("top", "bottom");
-        EXPECT_EQ(box(top).x, (int)((float)c.B + 2.0f * z.gap)) << c.width;
-        EXPECT_EQ(box(top).y, (int)(768.0f - ((float)c.B + z.gap))) << c.width;
+        EXPECT_EQ(box(top).x, c.bar[0]) << c.width;
+        EXPECT_EQ(box(top).y, c.bar[1]) << c.width;
     }
 }
 
@@ -333,8 +418,16 @@ TEST(AppScreens, RenderMenuOffersWhatTheDifficultyUnlocks)
             EXPECT_EQ(w->kind, available ? GLUI_KIND_TOGGLE : GLUI_KIND_BUTTON)
                 << difficulty << " " << menu[i];
             EXPECT_FLOAT_EQ(w->alpha, available ? 1.0f : 0.45f) << difficulty << " " << menu[i];
-            EXPECT_EQ(w->x, 148 + 138 * (i + 1)) << menu[i];
+            // Eleven buttons (the root and ten choices) shrink from 128 to
+            // 74 pixels to share the 1024-pixel row right of the mode
+            // button; the gap shrinks alike; the row stands on the mode
+            // button's bottom line.
+            EXPECT_EQ(w->x, 227 + 79 * i) << menu[i];
+            EXPECT_EQ(w->y, 630 + 128 - 74) << menu[i];
+            EXPECT_EQ(w->width, 74) << menu[i];
         }
+        EXPECT_EQ(testWidget("toplevel", "bottom")->x, 148);
+        EXPECT_EQ(testWidget("build", "bottom")->width, 128); // the mode button keeps its size
         if (difficulty == 1) {
             // A locked choice opens the menu with its restart buttons.
             EXPECT_EQ(gApp.menuOpen, 0);

@@ -474,6 +474,88 @@ std::string finishedProgress(int difficulty)
     return bytes;
 }
 
+// ---- the render menu on the screen ----------------------------------------------------------
+
+const char *const kChoices[10] = {"wireframe", "textures", "transparency", "lighting", "reflect",
+                                  "mirror", "normals", "points", "triangles", "lines"};
+
+// A picture of the program's own, as drawn with a toggle's images.
+Picture uiPicture(const E2eKit &kit, const std::string &name)
+{
+    Picture p;
+    EXPECT_TRUE(e2eReadTga(kit.dir + "/ui/" + name + ".tga", &p)) << name;
+    return p;
+}
+
+const double kFound = kE2eFound;
+
+// The edge of the bar's buttons: the root's icon on the first slot, right
+// of the build mode's button.
+Found findFirstSlot(const E2eKit &kit, const Picture &shot)
+{
+    Picture mode = uiPicture(kit, "buildmode"), root;
+    EXPECT_TRUE(e2eReadTga(kit.kitFile("glui/orvalo.tga"), &root));
+    Found modeButton = e2eFindModeButton(shot, mode);
+    EXPECT_LT(modeButton.difference, kE2eFound) << "no build mode button in the bottom left corner";
+    return e2eFindFirstSlot(shot, modeButton, root);
+}
+
+// The ten render choices, each where its "off_" picture matches best in the
+// bar's rows (found.difference tells how well).
+std::vector<Found> findChoices(const E2eKit &kit, const Picture &shot, int edge)
+{
+    std::vector<Picture> pictures;
+    for (const char *name : kChoices) pictures.push_back(uiPicture(kit, std::string("off_") + name));
+    return e2eFindBarButtons(shot, pictures, edge);
+}
+
+TEST_F(E2eBuild, EveryRenderChoiceIsOnScreenAndTheLastOneTakesAClick)
+{
+    ASSERT_TRUE(testWriteFile(progressPath, finishedProgress(3)));
+    Velmora v;
+    launch(v);
+    ASSERT_TRUE(passSplash(v));
+    v.captureStable(8000, true);
+    const int sizes[2][2] = {{1024, 768}, {480, 720}};
+    for (const auto &size : sizes) {
+        SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]));
+        if (size[0] != 1024) {
+            ASSERT_TRUE(v.resize(size[0], size[1])) << v.out();
+        }
+        Picture shot = v.captureStable(8000, true);
+        ASSERT_EQ(shot.width, size[0]);
+        ASSERT_EQ(shot.height, size[1]);
+        Found mode = findFirstSlot(kit, shot);
+        ASSERT_LT(mode.difference, kFound) << "no root icon right of the mode button";
+        EXPECT_GE(mode.edge, 40);
+        std::vector<Found> found = findChoices(kit, shot, mode.edge);
+        for (size_t i = 0; i < found.size(); i++) {
+            EXPECT_LT(found[i].difference, kFound) << kChoices[i] << " is not on the screen";
+            for (size_t j = 0; j < i; j++) {
+                EXPECT_TRUE(std::abs(found[i].x - found[j].x) >= mode.edge ||
+                            std::abs(found[i].y - found[j].y) >= mode.edge)
+                    << kChoices[i] << " found where " << kChoices[j] << " is";
+            }
+        }
+        if (const char *keep = getenv("VELMORA_E2E_KEEP"))
+            e2eWritePng(std::string(keep) + "/render-bar-" + std::to_string(size[0]) + ".png", shot);
+        // The last choice, lines, takes a click: its toggle shows its "on_" picture.
+        const Found &lines = found.back();
+        Picture on = uiPicture(kit, "on_lines"), off = uiPicture(kit, "off_lines");
+        ASSERT_TRUE(v.clickUntil(lines.cx(), lines.cy(), [&](const Picture &now) {
+            return e2eFindPicture(now, on, lines.edge, lines.x, lines.y, lines.x, lines.y).difference < kFound;
+        })) << "the lines toggle did not switch on";
+        Picture after = v.capture();
+        EXPECT_GT(e2eFindPicture(after, off, lines.edge, lines.x, lines.y, lines.x, lines.y).difference, kFound);
+        // And back off, for the next size.
+        ASSERT_TRUE(v.clickUntil(lines.cx(), lines.cy(), [&](const Picture &now) {
+            return e2eFindPicture(now, off, lines.edge, lines.x, lines.y, lines.x, lines.y).difference < kFound;
+        })) << "the lines toggle did not switch off";
+    }
+    v.key("Escape");
+    ASSERT_TRUE(v.waitExit());
+}
+
 TEST_F(E2eBuild, RenderTogglesChangeThePictureAndBack)
 {
     ASSERT_TRUE(testWriteFile(progressPath, finishedProgress(2)));
@@ -481,22 +563,28 @@ TEST_F(E2eBuild, RenderTogglesChangeThePictureAndBack)
     launch(v);
     ASSERT_TRUE(passSplash(v));
     Picture before = v.captureStable(8000, true);
-    // Wireframe (slot 1) and textures (slot 2), each on and off again.
+    // Wireframe and textures, each on and off again, clicked where their
+    // pictures are drawn in the bar.
+    Found mode = findFirstSlot(kit, before);
+    ASSERT_LT(mode.difference, kFound);
+    std::vector<Found> found = findChoices(kit, before, mode.edge);
     struct Toggle {
-        int slot;
+        int choice;
         const char *name;
         double least; // share of the scene that must change
     };
-    const Toggle toggles[] = {{1, "wireframe", 0.10}, {2, "textures", 0.01}};
+    const Toggle toggles[] = {{0, "wireframe", 0.10}, {1, "textures", 0.01}};
     for (const Toggle &t : toggles) {
-        ASSERT_TRUE(v.clickChanges(e2eSlotX(t.slot), e2eBarY())) << t.name;
+        const Found &at = found[(size_t)t.choice];
+        ASSERT_LT(at.difference, kFound) << t.name;
+        ASSERT_TRUE(v.clickChanges(at.cx(), at.cy())) << t.name;
         Picture on = v.captureStable(8000, true);
         double changed = e2eChangedShare(before, on, 0, 140, 1024, 625);
         EXPECT_GT(changed, t.least) << t.name << " on did not change the picture";
         if (!strcmp(t.name, "wireframe")) {
             EXPECT_TRUE(e2eMatchesGolden(on, "rover_wireframe"));
         }
-        ASSERT_TRUE(v.clickChanges(e2eSlotX(t.slot), e2eBarY())) << t.name;
+        ASSERT_TRUE(v.clickChanges(at.cx(), at.cy())) << t.name;
         Picture off = v.captureStable(8000, true);
         if (const char *keep = getenv("VELMORA_E2E_KEEP")) {
             e2eWritePng(std::string(keep) + "/toggle-before.png", before);

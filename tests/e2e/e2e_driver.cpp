@@ -1,5 +1,7 @@
 // The end-to-end driver; see e2e_driver.h.
 #include "tests/e2e/e2e_driver.h"
+#include <algorithm>
+#include <cmath>
 #include "tests/support/temp_dir.h"
 #include <chrono>
 #include <csignal>
@@ -16,6 +18,29 @@
 namespace fs = std::filesystem;
 
 // ---- [SECTION] pictures -----------------------------------------------------------
+
+bool e2eReadTga(const std::string &path, Picture *out)
+{
+    std::string b = testReadFile(path);
+    if (b.size() < 18 || b[2] != 2 || ((uint8_t)b[16] != 24 && (uint8_t)b[16] != 32)) return false;
+    int w = (uint8_t)b[12] | (uint8_t)b[13] << 8, h = (uint8_t)b[14] | (uint8_t)b[15] << 8;
+    size_t bytes = (uint8_t)b[16] / 8;
+    bool topFirst = (uint8_t)b[17] & 0x20;
+    size_t start = 18 + (uint8_t)b[0];
+    if (b.size() < start + (size_t)w * h * bytes) return false;
+    out->width = w;
+    out->height = h;
+    out->rgb.resize((size_t)w * h * 3);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            const char *s = &b[start + ((size_t)(topFirst ? y : h - 1 - y) * w + x) * bytes];
+            uint8_t *d = &out->rgb[((size_t)y * w + x) * 3];
+            d[0] = (uint8_t)s[2];
+            d[1] = (uint8_t)s[1];
+            d[2] = (uint8_t)s[0];
+        }
+    return true;
+}
 
 bool e2eReadPng(const std::string &path, Picture *out)
 {
@@ -335,6 +360,113 @@ bool Velmora::clickChanges(int x, int y, int ms)
 void Velmora::key(const std::string &name)
 {
     e2eRun("xdotool key --window " + window + " " + name);
+}
+
+bool Velmora::resize(int width, int height, int ms)
+{
+    std::string line = "Width: " + std::to_string(width) + ", Height: " + std::to_string(height) + "\n";
+    size_t seen = out().size();
+    e2eRun("xdotool windowsize " + window + " " + std::to_string(width) + " " + std::to_string(height));
+    return e2eWaitFor([&] {
+        std::string o = out();
+        return o.size() > seen && o.find(line, seen) != std::string::npos;
+    }, ms, 50);
+}
+
+Picture e2eResample(const Picture &source, int edge)
+{
+    Picture out;
+    out.width = out.height = edge;
+    out.rgb.assign((size_t)edge * edge * 3, 0);
+    if (source.width < 1 || source.height < 1 || edge < 1) return out;
+    for (int y = 0; y < edge; y++)
+        for (int x = 0; x < edge; x++) {
+            // Texture coordinates of the pixel centre, then the four texels around it.
+            double u = (x + 0.5) / edge * source.width - 0.5, v = (y + 0.5) / edge * source.height - 0.5;
+            int u0 = (int)std::floor(u), v0 = (int)std::floor(v);
+            double fu = u - u0, fv = v - v0;
+            auto texel = [&](int tx, int ty, int c) {
+                tx = tx < 0 ? 0 : tx >= source.width ? source.width - 1 : tx;
+                ty = ty < 0 ? 0 : ty >= source.height ? source.height - 1 : ty;
+                return (double)source.at(tx, ty)[c];
+            };
+            for (int c = 0; c < 3; c++) {
+                double top = texel(u0, v0, c) * (1 - fu) + texel(u0 + 1, v0, c) * fu;
+                double bottom = texel(u0, v0 + 1, c) * (1 - fu) + texel(u0 + 1, v0 + 1, c) * fu;
+                out.rgb[((size_t)y * edge + x) * 3 + c] = (uint8_t)std::lround(top * (1 - fv) + bottom * fv);
+            }
+        }
+    return out;
+}
+
+// Mean difference per channel of the picture placed at (x, y), sampling
+// every step-th pixel of it.
+static double differenceAt(const Picture &shot, const Picture &p, int x, int y, int step)
+{
+    long sum = 0, n = 0;
+    for (int py = 0; py < p.height; py += step)
+        for (int px = 0; px < p.width; px += step) {
+            const uint8_t *a = shot.at(x + px, y + py), *b = p.at(px, py);
+            for (int c = 0; c < 3; c++) sum += std::abs((int)a[c] - (int)b[c]);
+            n += 3;
+        }
+    return n ? (double)sum / n : 1e9;
+}
+
+Found e2eFindPicture(const Picture &shot, const Picture &picture, int edge, int x0, int y0, int x1, int y1)
+{
+    Picture p = e2eResample(picture, edge);
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, shot.width - edge);
+    y1 = std::min(y1, shot.height - edge);
+    // Every place, on a sparse raster of the picture's pixels (about 20 x 20);
+    // the best few are looked at again pixel by pixel around them.
+    int sparse = std::max(1, edge / 20);
+    std::vector<Found> coarse;
+    for (int y = y0; y <= y1; y++)
+        for (int x = x0; x <= x1; x++) coarse.push_back(Found{x, y, edge, differenceAt(shot, p, x, y, sparse)});
+    Found best;
+    if (coarse.empty()) return best;
+    size_t keep = std::min<size_t>(8, coarse.size());
+    std::partial_sort(coarse.begin(), coarse.begin() + (long)keep, coarse.end(),
+                      [](const Found &a, const Found &b) { return a.difference < b.difference; });
+    for (size_t i = 0; i < keep; i++)
+        for (int y = std::max(y0, coarse[i].y - 2); y <= std::min(y1, coarse[i].y + 2); y++)
+            for (int x = std::max(x0, coarse[i].x - 2); x <= std::min(x1, coarse[i].x + 2); x++) {
+                double d = differenceAt(shot, p, x, y, 1);
+                if (d < best.difference) best = Found{x, y, edge, d};
+            }
+    return best;
+}
+
+Found e2eFindModeButton(const Picture &shot, const Picture &modeButton)
+{
+    Found best;
+    for (int edge = 40; edge <= 128; edge++) {
+        Found f = e2eFindPicture(shot, modeButton, edge, 0, shot.height - edge - 20, 20, shot.height - edge);
+        if (f.difference < best.difference) best = f;
+    }
+    return best;
+}
+
+Found e2eFindFirstSlot(const Picture &shot, const Found &modeButton, const Picture &picture)
+{
+    Found best;
+    int left = modeButton.x + modeButton.edge, bottom = modeButton.y + modeButton.edge;
+    for (int edge = 40; edge <= modeButton.edge; edge++) {
+        Found f = e2eFindPicture(shot, picture, edge, left, bottom - edge - 3, left + 24, bottom - edge + 3);
+        if (f.difference < best.difference) best = f;
+    }
+    return best;
+}
+
+std::vector<Found> e2eFindBarButtons(const Picture &shot, const std::vector<Picture> &pictures, int edge)
+{
+    std::vector<Found> found;
+    for (const Picture &p : pictures)
+        found.push_back(e2eFindPicture(shot, p, edge, 0, shot.height - 4 * edge, shot.width, shot.height - edge));
+    return found;
 }
 
 void Velmora::press(int x, int y)

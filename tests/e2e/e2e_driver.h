@@ -16,6 +16,8 @@ struct Picture {
     const uint8_t *at(int x, int y) const { return &rgb[((size_t)y * width + x) * 3]; }
 };
 
+// Reads an uncompressed true-colour TGA (24 or 32 bits) as RGB; false when it cannot.
+bool e2eReadTga(const std::string &path, Picture *out);
 // Reads a PNG as 8-bit RGB; false when it cannot.
 bool e2eReadPng(const std::string &path, Picture *out);
 bool e2eWritePng(const std::string &path, const Picture &picture);
@@ -122,6 +124,9 @@ struct Velmora {
     // Clicks until the window changes anywhere (the same retries).
     bool clickChanges(int x, int y, int ms = 10000);
     void key(const std::string &name);
+    // Gives the window that size and waits (at most ms) until the program
+    // has printed it; false when it never did.
+    bool resize(int width, int height, int ms = 10000);
     // Presses at (x, y), moves in steps of (dx, dy) with a pause after each, releases.
     void drag(int x, int y, int dx, int dy, int steps);
     // On the test clock: presses at (x, y), moves once by (dx, dy) and
@@ -155,6 +160,40 @@ void e2eCloseCapture(void *display);
 int e2eRun(const std::string &command, std::string *output = nullptr, int seconds = 10);
 // Polls until done() or ms pass; true when done.
 bool e2eWaitFor(const std::function<bool()> &done, int ms, int pollMs = 50);
+
+// ---- pictures of the program's own buttons ------------------------------------------
+
+// Where a button picture is drawn at some edge: its box and how far the
+// pixels are from the picture, as the mean difference per channel (0..255).
+struct Found {
+    int x = -1, y = -1, edge = 0;
+    double difference = 1e9;
+    int cx() const { return x + edge / 2; }
+    int cy() const { return y + edge / 2; }
+};
+// Resamples a picture to edge x edge pixels as the overlay draws it
+// (linear filtering at the pixel centres, no mipmaps).
+Picture e2eResample(const Picture &source, int edge);
+// The best place of the picture, drawn edge pixels wide, whose top left lies
+// within x0..x1, y0..y1 of the capture: every place compared on a sparse
+// raster of the picture's pixels, then the best few places' neighbourhoods
+// on every pixel.
+Found e2eFindPicture(const Picture &shot, const Picture &picture, int edge, int x0, int y0, int x1,
+                     int y1);
+
+// The bar's button edge and the current mode's button: where that button's
+// picture matches best in the window's bottom left corner (edges 40 to 128).
+Found e2eFindModeButton(const Picture &shot, const Picture &modeButton);
+// The bar's first slot right of the mode button: where the picture drawn
+// there (the root's icon) matches best at some edge (40 up to the mode
+// button's), standing on the mode button's bottom line. Its edge is the
+// edge of the bar's other buttons.
+Found e2eFindFirstSlot(const Picture &shot, const Found &modeButton, const Picture &picture);
+// Each picture where it matches best in the bar's rows (the bottom four
+// rows of edge-sized buttons).
+std::vector<Found> e2eFindBarButtons(const Picture &shot, const std::vector<Picture> &pictures, int edge);
+// Mean difference per channel below which a button's picture counts as found.
+const double kE2eFound = 12.0;
 
 // ---- layout of the main screen at 1024 x 768 -------------------------------------------
 

@@ -106,15 +106,29 @@ TEST_F(E2e, EveryActionRunsForwardAndBack)
     v.dragSettled(950, 250, -40, 0);
     if (const char *keep = getenv("VELMORA_E2E_KEEP")) e2eWritePng(std::string(keep) + "/play.png", v.captureStable());
     const char *names[6] = {"drive", "open", "lift", "survey", "roll", "wave"};
+    // The action buttons where their pictures are drawn in the play bar.
+    Picture bar = v.captureStable();
+    Picture mode;
+    ASSERT_TRUE(e2eReadTga(kit.dir + "/ui/playmode.tga", &mode));
+    Found modeButton = e2eFindModeButton(bar, mode);
+    ASSERT_LT(modeButton.difference, kE2eFound) << "no play mode button";
+    std::vector<Picture> pictures(6);
+    for (int a = 0; a < 6; a++)
+        ASSERT_TRUE(e2eReadTga(kit.kitFile("glui/off_action" + std::to_string(a + 1) + ".tga"), &pictures[a]));
+    Picture root;
+    ASSERT_TRUE(e2eReadTga(kit.kitFile("glui/orvalo.tga"), &root));
+    Found first = e2eFindFirstSlot(bar, modeButton, root);
+    ASSERT_LT(first.difference, kE2eFound) << "no root icon right of the mode button";
+    std::vector<Found> buttons = e2eFindBarButtons(bar, pictures, first.edge);
     for (int a = 0; a < 6; a++) {
-        // The sixth button stands half outside the window: click its visible part.
-        int x = a == 5 ? 1000 : e2eSlotX(a + 1);
+        ASSERT_LT(buttons[a].difference, kE2eFound) << names[a] << "'s button is not on the screen";
+        int x = buttons[a].cx(), y = buttons[a].cy();
         Picture rest = v.captureStable();
         // While it runs the picture changes (a click that changed nothing,
         // not even its button, is sent again): at least about 35 pixels, the
         // claw's wave in the rover as drawn zoomed fully out.
         double most = 0.0;
-        bool moved = v.clickUntil(x, e2eBarY(), [&](const Picture &now) {
+        bool moved = v.clickUntil(x, y, [&](const Picture &now) {
             most = std::max(most, e2eChangedShare(rest, now, 0, 140, 1024, 625));
             return most > 0.00007;
         }, 5000);
@@ -122,7 +136,7 @@ TEST_F(E2e, EveryActionRunsForwardAndBack)
         v.captureStable(15000);
         // Back: the action runs in reverse to where it began.
         Picture ended = v.capture();
-        EXPECT_TRUE(v.clickUntil(x, e2eBarY(), [&](const Picture &now) {
+        EXPECT_TRUE(v.clickUntil(x, y, [&](const Picture &now) {
             return e2eChangedShare(ended, now, 0, 0, 1024, 768) > 0.0;
         }, 5000)) << names[a] << " back took no click";
         EXPECT_TRUE(v.runProgramMs(2500)) << names[a] << ": the program's clock stood still"; // the longest action's run

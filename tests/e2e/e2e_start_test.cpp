@@ -28,28 +28,6 @@ std::vector<double> cellMeans(const Picture &p, int cols, int rows)
     return means;
 }
 
-bool readTga(const std::string &path, Picture *out)
-{
-    std::string b = testReadFile(path);
-    if (b.size() < 18 || b[2] != 2 || (uint8_t)b[16] != 24) return false;
-    int w = (uint8_t)b[12] | (uint8_t)b[13] << 8, h = (uint8_t)b[14] | (uint8_t)b[15] << 8;
-    bool topFirst = (uint8_t)b[17] & 0x20;
-    size_t start = 18 + (uint8_t)b[0];
-    if (b.size() < start + (size_t)w * h * 3) return false;
-    out->width = w;
-    out->height = h;
-    out->rgb.resize((size_t)w * h * 3);
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++) {
-            const char *s = &b[start + ((size_t)(topFirst ? y : h - 1 - y) * w + x) * 3];
-            uint8_t *d = &out->rgb[((size_t)y * w + x) * 3];
-            d[0] = (uint8_t)s[2];
-            d[1] = (uint8_t)s[1];
-            d[2] = (uint8_t)s[0];
-        }
-    return true;
-}
-
 
 TEST_F(E2e, StartShowsTheSplashThenTheMainScreen)
 {
@@ -60,7 +38,7 @@ TEST_F(E2e, StartShowsTheSplashThenTheMainScreen)
     ASSERT_TRUE(e2eWaitFor([&] { splash = v.capture(); return startButtonPixels(splash) > 3000; }, 20000, 100))
         << "the start button never appeared";
     Picture picture;
-    ASSERT_TRUE(readTga(kit.kitFile("glui/splash.tga"), &picture));
+    ASSERT_TRUE(e2eReadTga(kit.kitFile("glui/splash.tga"), &picture));
     std::vector<double> want = cellMeans(picture, 8, 6), got = cellMeans(splash, 8, 6);
     int far = 0;
     for (size_t i = 0; i < want.size(); i++) far += std::abs(want[i] - got[i]) > 30.0;
