@@ -213,10 +213,11 @@ TEST_F(Paint, BucketGridByWindowHeight)
 {
     // Rows grow upward no higher than the 138-pixel top buttons: at 641 only
     // three fit, so each holds four; at 321 and 320 the window has no room
-    // above the bar at all and the twelve share one row.
-    struct Case { int height, rows, perRow, firstRowY; };
-    const Case cases[] = {{768, 4, 3, 482}, {641, 4, 4, 355}, {640, 3, 4, 354},
-                          {321, 3, 12, 35}, {320, 2, 12, 34}};
+    // above the bar at all and the twelve share one row, which starts four
+    // columns left of the icon to end inside the window.
+    struct Case { int height, rows, perRow, firstRowY, startX; };
+    const Case cases[] = {{768, 4, 3, 482, 424}, {641, 4, 4, 355, 424}, {640, 3, 4, 354, 424},
+                          {321, 3, 12, 35, 128}, {320, 2, 12, 34, 128}};
     for (const Case &c : cases) {
         gApp.height = c.height;
         barRebuild(); // the bar at this height, which the bucket stands on
@@ -228,14 +229,14 @@ TEST_F(Paint, BucketGridByWindowHeight)
         EXPECT_EQ(424, gApp.bucket.originX);
         EXPECT_EQ(c.firstRowY, gApp.bucket.originY);
         EXPECT_EQ(74, gApp.bucket.step);
-        EXPECT_EQ(424, gApp.bucket.startX); // the paint icon's own column
+        EXPECT_EQ(c.startX, gApp.bucket.startX); // the paint icon's own column, or left as needed
         std::vector<Widget *> cells = widgetsOf("bucket");
         ASSERT_EQ(12u, cells.size());
         // Textures in name order, then bonus, filling rows from the bottom up.
         for (int k = 0; k < 12; k++) {
             std::string want = std::string("bucket.") + (k < 10 ? kTextures[k] : kBonus[k - 10]);
             EXPECT_EQ(want, cells[k]->name) << k;
-            EXPECT_EQ(424 + 74 * (k % c.perRow), cells[k]->x) << k;
+            EXPECT_EQ(c.startX + 74 * (k % c.perRow), cells[k]->x) << k;
             EXPECT_EQ(c.firstRowY - 74 * (k / c.perRow), cells[k]->y) << k;
             EXPECT_EQ(k < 10 ? paintOnTexture : paintOnBonusTexture, cells[k]->callback) << k;
             EXPECT_FLOAT_EQ(APP_ALPHA_OFF, cells[k]->alpha) << k;
