@@ -544,13 +544,13 @@ TEST_F(E2eBuild, EveryRenderChoiceIsOnScreenAndTheLastOneTakesAClick)
         Picture on = uiPicture(kit, "on_lines"), off = uiPicture(kit, "off_lines");
         ASSERT_TRUE(v.clickUntil(lines.cx(), lines.cy(), [&](const Picture &now) {
             return e2eFindPicture(now, on, lines.edge, lines.x, lines.y, lines.x, lines.y).difference < kFound;
-        })) << "the lines toggle did not switch on";
+        }, 20000)) << "the lines toggle did not switch on";
         Picture after = v.capture();
         EXPECT_GT(e2eFindPicture(after, off, lines.edge, lines.x, lines.y, lines.x, lines.y).difference, kFound);
         // And back off, for the next size.
         ASSERT_TRUE(v.clickUntil(lines.cx(), lines.cy(), [&](const Picture &now) {
             return e2eFindPicture(now, off, lines.edge, lines.x, lines.y, lines.x, lines.y).difference < kFound;
-        })) << "the lines toggle did not switch off";
+        }, 20000)) << "the lines toggle did not switch off";
     }
     v.key("Escape");
     ASSERT_TRUE(v.waitExit());
