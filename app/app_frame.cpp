@@ -71,7 +71,8 @@ static void placeHandles()
     }
     // Apart from each other and off the buttons, each on its axis's line.
     float centre[2] = {axes[0].point[0], axes[0].point[1]};
-    int s = layoutArrowHandles(centre, at, shown);
+    int live = gApp.viewState >= VIEW_MOVE_X && gApp.viewState <= VIEW_MOVE_Z ? gApp.viewState - VIEW_MOVE_X : -1;
+    int s = layoutArrowHandles(centre, at, shown, live);
     for (int i = 0; i < 6; i++) {
         gluiSetSize(gApp.arrows[i], s, s);
         gluiSetPosition(gApp.arrows[i], (int)at[i][0] - (s >> 1), (int)at[i][1] - (s >> 1), 3);

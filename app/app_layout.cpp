@@ -5,6 +5,8 @@
 #include "app/app_local.h"
 #include "glui/glui_widget.h"
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 // No shrunk button or icon gets smaller than this.
 enum { LAYOUT_LEAST_EDGE = 40 };
@@ -243,7 +245,7 @@ void layoutFitScene()
 
 // ---- [SECTION] arrow handles ------------------------------------------------------------
 
-int layoutArrowHandles(const float centre[2], float at[6][2], const int shown[6])
+int layoutArrowHandles(const float centre[2], float at[6][2], const int shown[6], int live)
 {
     int x, y, w, h;
     layoutFreeRect(&x, &y, &w, &h);
@@ -261,12 +263,20 @@ int layoutArrowHandles(const float centre[2], float at[6][2], const int shown[6]
         float dx = v[i][0] - v[j][0], dy = v[i][1] - v[j][1];
         return fmaxf(fabsf(dx), fabsf(dy));
     };
+    // Handles stay where their axis ends project (a held one under the
+    // pointer), smaller when they would cover one another, down to 20
+    // pixels; only past that are they moved apart.
+    float closest = 1e9f;
+    for (int i = 0; i < 6; i++)
+        for (int j = i + 1; j < 6; j++)
+            if (shown[i] && shown[j]) closest = fminf(closest, apart(i, j));
+    if (closest - 2.0f < (float)edge) edge = closest - 2.0f > 20.0f ? (int)(closest - 2.0f) : 20;
     // The two handles of an axis seen nearly end-on go apart along it (or,
     // when it points straight at the eye, along a diagonal).
     for (int k = 0; k < 3; k++) {
         int a = 2 * k, b = a + 1;
         float d = apart(a, b), need = (float)edge + 2.0f;
-        if (d >= need) continue;
+        if (!shown[a] || k == live || d >= need) continue;
         float ux = v[b][0] - v[a][0], uy = v[b][1] - v[a][1], len = sqrtf(ux * ux + uy * uy);
         if (len < 0.5f) {
             ux = 0.7071f;
@@ -282,27 +292,39 @@ int layoutArrowHandles(const float centre[2], float at[6][2], const int shown[6]
         v[b][0] = mx + ux * half;
         v[b][1] = my + uy * half;
     }
-    // Handles of different axes that still cover one another: the later one
-    // moves outward along its own direction, a few pixels at a time.
+    // Handles of different axes that still cover one another: one of them
+    // moves outward along its own direction, a few pixels at a time; never
+    // one of the live axis, which must stay under the pointer that drags it.
     for (int pass = 0; pass < 200; pass++) {
         int moved = 0;
         for (int i = 0; i < 6; i++)
             for (int j = i + 1; j < 6; j++) {
                 if (!shown[i] || !shown[j] || apart(i, j) >= (float)edge + 2.0f) continue;
-                float len = sqrtf(v[j][0] * v[j][0] + v[j][1] * v[j][1]);
-                float ux = len > 0.5f ? v[j][0] / len : 0.7071f, uy = len > 0.5f ? v[j][1] / len : -0.7071f;
-                v[j][0] += 3.0f * ux;
-                v[j][1] += 3.0f * uy;
+                int m = j / 2 == live ? i : j;
+                if (m / 2 == live) continue;
+                float len = sqrtf(v[m][0] * v[m][0] + v[m][1] * v[m][1]);
+                float ux = len > 0.5f ? v[m][0] / len : 0.7071f, uy = len > 0.5f ? v[m][1] / len : -0.7071f;
+                v[m][0] += 3.0f * ux;
+                v[m][1] += 3.0f * uy;
                 moved = 1;
             }
         if (!moved) break;
     }
-    // Each square stays inside the free rectangle, off every button.
+    // Each square stays inside the free rectangle, and below any top button
+    // that hangs into it (the focus switch).
     float half = 0.5f * (float)edge;
+    std::vector<GluiWidgetRect> tops((size_t)gluiVisibleWidgetRects(nullptr, 0));
+    gluiVisibleWidgetRects(tops.data(), (int)tops.size());
     for (int i = 0; i < 6; i++) {
         float px = centre[0] + v[i][0], py = centre[1] + v[i][1];
         px = fminf(fmaxf(px, (float)x + half), (float)(x + w) - half);
         py = fminf(fmaxf(py, (float)y + half), (float)(y + h) - half);
+        for (const GluiWidgetRect &r : tops) {
+            if (strcmp(r.panel->name, "topleft") != 0 && strcmp(r.panel->name, "topright") != 0) continue;
+            int covers = px + half > (float)r.x && px - half < (float)(r.x + r.width) &&
+                         py + half > (float)r.y && py - half < (float)(r.y + r.height);
+            if (covers) py = (float)(r.y + r.height) + half + 2.0f;
+        }
         at[i][0] = px;
         at[i][1] = py;
     }

@@ -146,11 +146,13 @@ void layoutFreeRect(int *x, int *y, int *width, int *height);
 // about the present view centre.
 void layoutFitScene();
 // The arrow handles' centres (window pixels), given where the part's centre
-// and the six axis ends (-x, +x, -y, +y, -z, +z) project: moved apart along
-// their directions until no two shown ones cover each other, and kept in
-// the free rectangle. Answers the handles' edge: the icon edge, less in a
-// small free rectangle.
-int layoutArrowHandles(const float centre[2], float at[6][2], const int shown[6]);
+// and the six axis ends (-x, +x, -y, +y, -z, +z) project: kept there, the
+// handles smaller (down to 20 pixels) where shown ones would cover each
+// other, moved apart along their directions only past that, and kept in
+// the free rectangle. The live axis's handles (0 to 2, or -1), which a drag
+// may hold, are never moved apart. Answers the handles' edge: the icon
+// edge, less in a small free rectangle or between close ends.
+int layoutArrowHandles(const float centre[2], float at[6][2], const int shown[6], int live);
 // The root's icon on the bar's first slot, lit, calling callback.
 Widget *barAddTopLevel(Panel *panel, GluiCallback callback);
 void barAddModeButtons(Panel *panel);

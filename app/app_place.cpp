@@ -46,7 +46,6 @@ static void centreOnSelection(float c[3])
     renderSelectionCentre(renderGet(), c);
     viewSetOffset(c[0], c[1], c[2]);
     for (int i = 0; i < 3; i++) gApp.viewCentre[i] = c[i];
-    layoutFitScene();
 }
 
 void placeLoadPartModel(KitPart *part)
@@ -74,6 +73,8 @@ static void selectForPainting(KitPart *part)
     renderSelect(r, gApp.placingModel);
     float c[3];
     centreOnSelection(c);
+    // Shown alone: the part fills the free rectangle.
+    layoutFitScene();
     gApp.selected = part;
 }
 
@@ -112,9 +113,9 @@ void placeSelectPartAt(KitPart *part, const float *scatter)
     if (gApp.placingModel) renderCloseModel(r, gApp.placingModel);
     gApp.placingModel = 0;
     if (!gApp.axisModel) gApp.axisModel = openKitModel("axis", "");
-    // The part's in-place model, the view centred on its true place.
+    // The part's in-place model, the view centred on its true place; the
+    // view keeps the size its group was fitted to.
     gApp.placingModel = openKitModel(part->file, "");
-    refit(gApp.placingModel);
     renderSelect(r, gApp.placingModel);
     float c[3];
     centreOnSelection(c);
@@ -145,7 +146,6 @@ void placeSelectPartAt(KitPart *part, const float *scatter)
     placeTranslateModel(gApp.placingModel, part->scatter[0], part->scatter[1], part->scatter[2]);
     placeTranslateModel(gApp.axisModel, part->scatter[0], part->scatter[1], part->scatter[2]);
     for (int k = 0; k < 3; k++) gApp.offset[k] += part->scatter[k];
-    layoutFitScene();
     // The handles fly in; the sticky buttons come up unless the menu covers them.
     for (Widget *w : gApp.arrows) {
         gluiShowWidget(w, 1);

@@ -163,11 +163,12 @@ static void buildTopLeft(const TopGeometry &t)
 
 // The focus switch: small, centred below the view-state button anchor; the
 // frame shows it while a part is under placement.
-static void buildFocusButton(Panel *panel, const AppSizes &z, const Widget *anchor)
+static void buildFocusButton(Panel *panel, const TopGeometry &t, const Widget *anchor)
 {
-    int edge = z.icon;
+    // The icon edge, no wider than the top buttons it hangs under.
+    int edge = appSizes().icon < t.button ? appSizes().icon : t.button;
     Widget *w = gluiNewButton(panel, "focus", anchor->x + ((anchor->width - edge) >> 1),
-                              anchor->y + anchor->height + (int)z.gap, 0, edge, edge,
+                              anchor->y + anchor->height + (int)t.gap, 0, edge, edge,
                               appUiPath("button_focus.tga"), nullptr, placeOnFocusButton);
     gluiSetInvisibleColor(w, 0.0f, 0.0f, 0.0f);
     gluiSetAlpha(w, APP_ALPHA_OFF);
@@ -202,7 +203,7 @@ static void buildTopRight(const TopGeometry &t)
         gluiSetInvisibleColor(w, 0.0f, 0.0f, 0.0f);
         *v.slot = w;
     }
-    buildFocusButton(panel, z, gApp.zoomButton);
+    buildFocusButton(panel, t, gApp.zoomButton);
 }
 
 // The six arrow handles: -x, +x, -y, +y, -z, +z; placed every frame.

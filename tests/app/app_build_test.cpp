@@ -178,8 +178,9 @@ TEST(AppBuild, DragsAlongTheAxesBringThePartHomeAndSaveIt)
     testAppFrames(1);
     // The handles lie on the rays from the part's centre through the
     // projections of the offset minus and plus the reach, at least that far
-    // out, and further where they would cover one another (z, seen end-on
-    // from above, and the short x and y reach of this small part).
+    // out: smaller than the icon edge (down to 20 pixels) and further out
+    // where they would cover one another, as the short reach of this small
+    // part makes them.
     float centre[3];
     projectFromCentre(gApp.offset, centre);
     int s = appSizes().icon;
@@ -189,10 +190,12 @@ TEST(AppBuild, DragsAlongTheAxesBringThePartHomeAndSaveIt)
             p[k] += j ? gApp.handleReach : -gApp.handleReach;
             projectFromCentre(p, w);
             Widget *h = gApp.arrows[2 * k + j];
-            EXPECT_EQ(h->width, s);
+            if (!h->visible) continue; // an axis seen end-on has none
+            EXPECT_LE(h->width, s);
+            EXPECT_GE(h->width, 20);
             EXPECT_EQ(h->depth, 3);
             float ex = w[0] - centre[0], ey = w[1] - centre[1];
-            float hx = (float)(h->x + (s >> 1)) - centre[0], hy = (float)(h->y + (s >> 1)) - centre[1];
+            float hx = (float)(h->x + (h->width >> 1)) - centre[0], hy = (float)(h->y + (h->width >> 1)) - centre[1];
             float el = std::sqrt(ex * ex + ey * ey), hl = std::sqrt(hx * hx + hy * hy);
             EXPECT_GE(hl + 1.5f, el) << k << j;
             if (el > 8.0f) {
@@ -203,6 +206,7 @@ TEST(AppBuild, DragsAlongTheAxesBringThePartHomeAndSaveIt)
     for (int i = 0; i < 6; i++)
         for (int j = i + 1; j < 6; j++) {
             Widget *p = gApp.arrows[i], *q = gApp.arrows[j];
+            if (!p->visible || !q->visible) continue;
             bool apart = p->x + p->width <= q->x || q->x + q->width <= p->x || p->y + p->height <= q->y ||
                          q->y + q->height <= p->y;
             EXPECT_TRUE(apart) << "handles " << i << " and " << j << " cover each other";

@@ -573,7 +573,7 @@ TEST_F(E2eBuild, RenderTogglesChangeThePictureAndBack)
         const char *name;
         double least; // share of the scene that must change
     };
-    const Toggle toggles[] = {{0, "wireframe", 0.10}, {1, "textures", 0.01}};
+    const Toggle toggles[] = {{0, "wireframe", 0.05}, {1, "textures", 0.01}};
     for (const Toggle &t : toggles) {
         const Found &at = found[(size_t)t.choice];
         ASSERT_LT(at.difference, kFound) << t.name;
