@@ -100,6 +100,9 @@ void frameDrawScene()
 
 void appDisplay()
 {
+    // A placement's view spans the whole window, as its drags measure it; an
+    // opened group's view stays between the top buttons and the bar.
+    viewUseFreeRect(!gApp.placing);
     // The spin decays by 0.9 per 30 ms of program time, whatever the frame rate.
     viewSpinFor(0.9f, redrawFrameBegin());
     actionAnimate();

@@ -204,7 +204,7 @@ static void applyFreeRect()
     const Camera *c = viewGetCamera();
     if (c->freeX == x && c->freeY == y && c->freeWidth == w && c->freeHeight == h) return;
     viewSetFreeRect(x, y, w, h);
-    layoutFitScene();
+    if (!gApp.placing) layoutFitScene(); // a placement keeps its own view
 }
 
 Panel *barNewFor(int buttons, int icons)
@@ -317,6 +317,11 @@ int layoutArrowHandles(const float centre[2], float at[6][2], const int shown[6]
     gluiVisibleWidgetRects(tops.data(), (int)tops.size());
     for (int i = 0; i < 6; i++) {
         float px = centre[0] + v[i][0], py = centre[1] + v[i][1];
+        if (i / 2 == live) { // under the pointer that may hold it, wherever that is
+            at[i][0] = px;
+            at[i][1] = py;
+            continue;
+        }
         px = fminf(fmaxf(px, (float)x + half), (float)(x + w) - half);
         py = fminf(fmaxf(py, (float)y + half), (float)(y + h) - half);
         for (const GluiWidgetRect &r : tops) {

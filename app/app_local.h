@@ -150,7 +150,7 @@ void layoutFitScene();
 // handles smaller (down to 20 pixels) where shown ones would cover each
 // other, moved apart along their directions only past that, and kept in
 // the free rectangle. The live axis's handles (0 to 2, or -1), which a drag
-// may hold, are never moved apart. Answers the handles' edge: the icon
+// may hold, are never moved. Answers the handles' edge: the icon
 // edge, less in a small free rectangle or between close ends.
 int layoutArrowHandles(const float centre[2], float at[6][2], const int shown[6], int live);
 // The root's icon on the bar's first slot, lit, calling callback.

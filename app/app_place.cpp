@@ -113,9 +113,9 @@ void placeSelectPartAt(KitPart *part, const float *scatter)
     if (gApp.placingModel) renderCloseModel(r, gApp.placingModel);
     gApp.placingModel = 0;
     if (!gApp.axisModel) gApp.axisModel = openKitModel("axis", "");
-    // The part's in-place model, the view centred on its true place; the
-    // view keeps the size its group was fitted to.
+    // The part's in-place model, the view centred on its true place.
     gApp.placingModel = openKitModel(part->file, "");
+    refit(gApp.placingModel);
     renderSelect(r, gApp.placingModel);
     float c[3];
     centreOnSelection(c);

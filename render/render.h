@@ -199,6 +199,9 @@ float viewFarPlane();
 void viewApplyProjection();
 // Sets the free rectangle (a width or height of 0: the whole window).
 void viewSetFreeRect(int32_t x, int32_t y, int32_t width, int32_t height);
+// 0: the projection spans the whole window although a free rectangle is
+// kept; 1 (the start): the free rectangle is in force.
+void viewUseFreeRect(int use);
 // Sets S so that, at the largest zoom and without pan, every corner of the
 // box (scene coordinates), turned by GL's current model-view rotation about
 // the scene offset, projects inside the free rectangle with a 5% margin.

@@ -56,10 +56,15 @@ void viewSetFreeRect(int32_t x, int32_t y, int32_t width, int32_t height)
     camera.freeHeight = height;
 }
 
+// 0 while the application has the view span the whole window.
+static int freeRectUsed = 1;
+
+void viewUseFreeRect(int use) { freeRectUsed = use ? 1 : 0; }
+
 // 1 when a free rectangle narrower or lower than the window is in force.
 static int freeRectInForce()
 {
-    return camera.freeWidth > 0 && camera.freeHeight > 0 && camera.width > 0 && camera.height > 0;
+    return freeRectUsed && camera.freeWidth > 0 && camera.freeHeight > 0 && camera.width > 0 && camera.height > 0;
 }
 
 // Width over height of the rectangle the view spans.
