@@ -20,6 +20,8 @@ void buildFitView()
     renderRecomputeRadius(r);
     viewFitRadius(renderSceneRadius(r));
     viewSetOffset(gApp.viewCentre[0], gApp.viewCentre[1], gApp.viewCentre[2]);
+    // Outside a placement the scene fits between the top buttons and the bar.
+    if (!gApp.placing) layoutFitScene();
 }
 
 static void resetScene(int resetView)

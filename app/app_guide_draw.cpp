@@ -76,14 +76,14 @@ static void labelWidget(const Widget *w, const char *text)
 static void drawProgress(const BarGeometry &bar)
 {
     if (gApp.mode != MODE_BUILD) return;
-    drawLine(guideProgressText(), (float)bar.firstX, (float)bar.y - 6.0f, ANCHOR_BOTTOM_LEFT);
+    drawLine(guideProgressText(), (float)bar.firstX, (float)bar.top - 6.0f, ANCHOR_BOTTOM_LEFT);
 }
 
 static void drawCaption(const BarGeometry &bar, float now)
 {
     const AppGuide &g = gApp.guide;
     if (!g.captions || now >= g.captionUntil) return;
-    drawLine(guideCaptionText(g.captionCue), (float)gApp.width / 2.0f, (float)bar.y - 6.0f,
+    drawLine(guideCaptionText(g.captionCue), (float)gApp.width / 2.0f, (float)bar.top - 6.0f,
              ANCHOR_BOTTOM_CENTRE);
 }
 

@@ -10,6 +10,8 @@
 
 // No shrunk button or icon gets smaller than this.
 enum { LAYOUT_LEAST_EDGE = 40 };
+// Room kept over the bar for the guide's one line of text.
+enum { LAYOUT_LINE_ROOM = 40 };
 
 // An edge scaled by k: itself at k = 1, else at least LAYOUT_LEAST_EDGE.
 static int scaledEdge(int edge, float k)
@@ -229,7 +231,9 @@ void layoutFreeRect(int *x, int *y, int *width, int *height)
 {
     TopGeometry t = layoutTop();
     BarGeometry b = barGeometry();
-    int top = t.bottom + (int)t.gap, bottom = b.top - (int)b.gap;
+    // In build mode the progress line and captions stand over the bar.
+    int lineRoom = gApp.mode == MODE_BUILD ? LAYOUT_LINE_ROOM : 0;
+    int top = t.bottom + (int)t.gap, bottom = b.top - (int)b.gap - lineRoom;
     if (bottom <= top) bottom = top + 1;
     *x = 0;
     *y = top;

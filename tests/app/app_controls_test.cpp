@@ -188,7 +188,10 @@ TEST(AppControls, PanDragMovesTheViewAndMotionWithoutAButtonOnlyFollowsThePointe
     testAppEvent(GLUI_DRAG, 110, 104, 1);
     // The view centre follows the pointer: 10 and 4 pixels at the view
     // distance, where a pixel spans 2 d tan(15 degrees) / height.
-    float perPixel = 2.0f * viewDistance() * std::tan(15.0f * 3.14159265f / 180.0f) / (float)gApp.height;
+    // The view's 30 degrees span the free rectangle between the bars.
+    const Camera *camera = viewGetCamera();
+    float spanned = camera->freeHeight > 0 ? (float)camera->freeHeight : (float)gApp.height;
+    float perPixel = 2.0f * viewDistance() * std::tan(15.0f * 3.14159265f / 180.0f) / spanned;
     EXPECT_NEAR(viewGetCamera()->panX, panX - 10.0f * perPixel, 1e-4f);
     EXPECT_NEAR(viewGetCamera()->panY, panY + 4.0f * perPixel, 1e-4f);
     EXPECT_FLOAT_EQ(turnOf(), 0.0f);
