@@ -30,6 +30,11 @@ void platformIgnoreFileSizeSignal();
 // regular file, that file's permission bits without setuid, setgid, sticky
 // or write-for-others (so a crafted target never makes the new file one).
 mode_t platformNewFileMode(int hasOld, mode_t oldMode);
+// Gives a freshly created temporary file its mode, writes data whole,
+// flushes and closes it (the descriptor is closed in every case). Null when
+// all of that went well, else what failed ("cannot write", "cannot flush",
+// "cannot close") with its errno in *error.
+const char *platformFillTemp(int fd, mode_t mode, const void *data, size_t size, int *error);
 
 // ---- opening web addresses (platform_open.cpp) ----
 // 1 when the address may be opened: it begins with "http://" or "https://"

@@ -46,19 +46,6 @@ static int refuse(const char **why, const char *what)
     return 0;
 }
 
-static int writeAll(int fd, const char *data, size_t size)
-{
-    while (size > 0) {
-        ssize_t n = write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n == 0) errno = EIO;
-        if (n <= 0) return 0;
-        data += n;
-        size -= (size_t)n;
-    }
-    return 1;
-}
-
 // Creates "<name>.tmpXXXXXX" in the folder, never through an existing
 // entry: the descriptor, or -1 with errno set.
 static int createTemp(int dirFd, const char *name, char *temp, size_t tempSize)
@@ -94,25 +81,14 @@ static int replaceEntry(int dirFd, const char *name, const struct stat *old, con
     if (fd < 0) return fail(why, "cannot create a temporary file");
     // The new picture keeps the permission bits of the one it replaces, less
     // setuid, setgid and write for others; a new one gets 0644 & ~umask.
-    fchmod(fd, platformNewFileMode(old != nullptr, old ? old->st_mode : 0));
-    int ok = writeAll(fd, (const char *)data, size);
-    const char *what = "cannot write";
-    if (ok && fsync(fd) != 0) {
-        ok = 0;
-        what = "cannot flush";
-    }
-    int saved = errno;
-    if (close(fd) != 0 && ok) {
-        ok = 0;
-        what = "cannot close";
-        saved = errno;
-    }
-    if (ok && renameat(dirFd, temp, dirFd, name) != 0) {
-        ok = 0;
+    int saved = 0;
+    const char *what = platformFillTemp(fd, platformNewFileMode(old != nullptr, old ? old->st_mode : 0), data,
+                                        size, &saved);
+    if (!what && renameat(dirFd, temp, dirFd, name) != 0) {
         what = "cannot rename";
         saved = errno;
     }
-    if (!ok) {
+    if (what) {
         unlinkat(dirFd, temp, 0);
         errno = saved;
         return fail(why, what);

@@ -41,6 +41,21 @@ static int writeAll(int fd, const char *data, size_t size)
     return 1;
 }
 
+const char *platformFillTemp(int fd, mode_t mode, const void *data, size_t size, int *error)
+{
+    fchmod(fd, mode);
+    const char *what = nullptr;
+    if (!writeAll(fd, (const char *)data, size)) what = "cannot write";
+    else if (fsync(fd) != 0) what = "cannot flush";
+    int saved = errno;
+    if (close(fd) != 0 && !what) {
+        what = "cannot close";
+        saved = errno;
+    }
+    if (error) *error = saved;
+    return what;
+}
+
 static std::string folderOf(const std::string &path)
 {
     size_t slash = path.rfind('/');
@@ -94,25 +109,13 @@ int platformWriteFileAtomic(const char *path, const void *data, size_t size)
     struct stat old;
     // A symbolic link in the way is replaced, and its target's mode is not taken.
     int hasOld = lstat(path, &old) == 0 && S_ISREG(old.st_mode);
-    fchmod(fd, platformNewFileMode(hasOld, hasOld ? old.st_mode : 0));
-    const char *what = "cannot write";
-    int ok = writeAll(fd, (const char *)data, size);
-    if (ok && fsync(fd) != 0) {
-        ok = 0;
-        what = "cannot flush";
-    }
-    int saved = errno;
-    if (close(fd) != 0 && ok) {
-        ok = 0;
-        what = "cannot close";
-        saved = errno;
-    }
-    if (ok && rename(name.data(), path) != 0) {
-        ok = 0;
+    int saved = 0;
+    const char *what = platformFillTemp(fd, platformNewFileMode(hasOld, hasOld ? old.st_mode : 0), data, size, &saved);
+    if (!what && rename(name.data(), path) != 0) {
         what = "cannot rename";
         saved = errno;
     }
-    if (!ok) {
+    if (what) {
         unlink(name.data());
         return writeFailed(what, saved);
     }

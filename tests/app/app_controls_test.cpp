@@ -124,8 +124,9 @@ TEST(AppControls, EachStepOfAPlacementPlaysItsCue)
             d[row.axis] = std::fabs(left) > 2.0f * tol ? (left > 0 ? tol : -tol) : left;
             int wasHome = gApp.inPlace[row.axis];
             placeMovePart(gApp.placingModel, d[0], d[1], d[2]);
-            if (!gApp.inPlace[row.axis] && !wasHome)
+            if (!gApp.inPlace[row.axis] && !wasHome) {
                 ASSERT_EQ(soundLastCue(), CUE_MOVED) << "axis " << row.axis << " step " << steps;
+            }
         }
         ASSERT_EQ(gApp.inPlace[row.axis], 1) << "axis " << row.axis;
         EXPECT_EQ(soundLastCue(), row.cueHome) << "axis " << row.axis << " home";
