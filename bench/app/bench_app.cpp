@@ -56,17 +56,6 @@ long startButtonPixels(const Picture &p)
     return n;
 }
 
-// saved_state.dat of a kit whose 24 parts are all in place.
-std::string finishedProgress()
-{
-    std::string bytes = {1, 0, 2};
-    bytes += std::string(24, '\x01');
-    unsigned sum = 0;
-    for (size_t i = 2; i < bytes.size(); i++) sum += (uint8_t)bytes[i];
-    bytes[1] = (char)(sum & 0xff);
-    return bytes;
-}
-
 // User and system CPU seconds of a process so far.
 double cpuSeconds(pid_t pid)
 {
@@ -126,7 +115,7 @@ void BM_IdleCpuOnTheFinishedRover(benchmark::State &state)
     for (auto _ : state) {
         for (int run = 0; run < 3; run++) {
             E2eKit kit;
-            if (!kit.make() || !testWriteFile(kit.kitFile("saved_state.dat"), finishedProgress())) {
+            if (!kit.make() || !testWriteFile(kit.kitFile("saved_state.dat"), e2eFinishedProgress(2))) {
                 state.SkipWithError("no staged kit");
                 return;
             }
@@ -210,7 +199,7 @@ void BM_ViewFirstFrameAgainstLoad(benchmark::State &state)
 void BM_SpinningRoverFramesPerSecond(benchmark::State &state)
 {
     E2eKit kit;
-    if (!kit.make() || !testWriteFile(kit.kitFile("saved_state.dat"), finishedProgress()) ||
+    if (!kit.make() || !testWriteFile(kit.kitFile("saved_state.dat"), e2eFinishedProgress(2)) ||
         chdir(kit.dir.c_str()) != 0) {
         state.SkipWithError("no staged kit");
         return;

@@ -463,17 +463,6 @@ TEST_F(E2eBuild, SubAssemblyAtDifficultyThreeByKeysAlone)
     }
 }
 
-// A finished kit at difficulty 2: every flag set, the checksum right.
-std::string finishedProgress(int difficulty)
-{
-    std::string bytes = {1, 0, (char)difficulty};
-    bytes += std::string(24, '\x01');
-    unsigned sum = 0;
-    for (size_t i = 2; i < bytes.size(); i++) sum += (uint8_t)bytes[i];
-    bytes[1] = (char)(sum & 0xff);
-    return bytes;
-}
-
 // ---- the render menu on the screen ----------------------------------------------------------
 
 const char *const kChoices[10] = {"wireframe", "textures", "transparency", "lighting", "reflect",
@@ -511,7 +500,7 @@ std::vector<Found> findChoices(const E2eKit &kit, const Picture &shot, int edge)
 
 TEST_F(E2eBuild, EveryRenderChoiceIsOnScreenAndTheLastOneTakesAClick)
 {
-    ASSERT_TRUE(testWriteFile(progressPath, finishedProgress(3)));
+    ASSERT_TRUE(testWriteFile(progressPath, e2eFinishedProgress(3)));
     Velmora v;
     launch(v);
     ASSERT_TRUE(passSplash(v));
@@ -558,7 +547,7 @@ TEST_F(E2eBuild, EveryRenderChoiceIsOnScreenAndTheLastOneTakesAClick)
 
 TEST_F(E2eBuild, RenderTogglesChangeThePictureAndBack)
 {
-    ASSERT_TRUE(testWriteFile(progressPath, finishedProgress(2)));
+    ASSERT_TRUE(testWriteFile(progressPath, e2eFinishedProgress(2)));
     Velmora v;
     launch(v);
     ASSERT_TRUE(passSplash(v));
@@ -594,7 +583,7 @@ TEST_F(E2eBuild, RenderTogglesChangeThePictureAndBack)
         EXPECT_LT(e2eChangedShare(before, off, 0, 0, 1024, 768), 0.002) << t.name << " off did not restore it";
     }
     // Choices are never saved: the progress file is as it was.
-    EXPECT_EQ(testReadFile(progressPath), finishedProgress(2));
+    EXPECT_EQ(testReadFile(progressPath), e2eFinishedProgress(2));
 }
 
 TEST_F(E2eBuild, PlacementWithItsHandlesMatchesItsGolden)

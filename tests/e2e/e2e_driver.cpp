@@ -230,6 +230,16 @@ E2eKit::~E2eKit()
     fs::remove_all(dir, e);
 }
 
+std::string e2eFinishedProgress(int difficulty)
+{
+    std::string bytes = {1, 0, (char)difficulty};
+    bytes += std::string(24, '\x01');
+    unsigned sum = 0;
+    for (size_t i = 2; i < bytes.size(); i++) sum += (uint8_t)bytes[i];
+    bytes[1] = (char)(sum & 0xff);
+    return bytes;
+}
+
 Progress e2eReadProgress(const std::string &path)
 {
     Progress p;

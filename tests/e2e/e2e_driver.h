@@ -68,6 +68,9 @@ struct Progress {
     std::string bytes;
 };
 Progress e2eReadProgress(const std::string &path);
+// saved_state.dat of the Orvalo kit with all 24 parts in place at the
+// difficulty, its checksum right.
+std::string e2eFinishedProgress(int difficulty);
 
 // ---- the program --------------------------------------------------------------------
 

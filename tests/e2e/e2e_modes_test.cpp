@@ -8,17 +8,6 @@
 
 namespace {
 
-// A finished kit at difficulty 2: every flag set, the checksum right.
-std::string finishedProgress()
-{
-    std::string bytes = {1, 0, 2};
-    bytes += std::string(24, '\x01');
-    unsigned sum = 0;
-    for (size_t i = 2; i < bytes.size(); i++) sum += (uint8_t)bytes[i];
-    bytes[1] = (char)(sum & 0xff);
-    return bytes;
-}
-
 // Unfolds the mode buttons and picks one: 1 above the current is the next
 // mode, 2 above the one after.
 void chooseMode(Velmora &v, int above)
@@ -93,7 +82,7 @@ TEST_F(E2e, PaintCopiesThePictureShowsItAndKeepsIt)
 
 TEST_F(E2e, EveryActionRunsForwardAndBack)
 {
-    ASSERT_TRUE(testWriteFile(kit.kitFile("saved_state.dat"), finishedProgress()));
+    ASSERT_TRUE(testWriteFile(kit.kitFile("saved_state.dat"), e2eFinishedProgress(2)));
     // On the test clock every frame of a motion is drawn however busy the
     // machine is: the claw's half-second wave is fifty frames.
     Velmora v;
